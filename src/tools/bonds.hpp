@@ -1,0 +1,28 @@
+// Bonds between atoms: pairs closer than the sum of their covalent radii plus a tolerance.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include <gemmi/elem.hpp>
+
+namespace molframe::tools {
+
+/// Two bonded atoms, by their positions in the atom table, first < second.
+struct Bond {
+    std::size_t first = 0;
+    std::size_t second = 0;
+    bool operator==(const Bond&) const = default;
+};
+
+/// Slack added to the sum of two covalent radii for a bond, in Å.
+inline constexpr double bondTolerance = 0.4;
+
+/// Every pair of atoms whose distance is at most the sum of their covalent radii plus
+/// bondTolerance, in order of the first atom, then the second. Positions in Å; O(N^2).
+std::vector<Bond> findBonds(std::span<const std::array<double, 3>> positions,
+                            std::span<const gemmi::El> elements);
+
+}  // namespace molframe::tools

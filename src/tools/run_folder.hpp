@@ -1,0 +1,51 @@
+// Finished runs: a molecule in its principal frame, read back from molframe's report and XYZ
+// file.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace molframe::tools {
+
+/// The two files of a finished run and the name of its molecule.
+struct RunFiles {
+    std::filesystem::path report;  ///< "at.dat", or <name>.dat of a batch
+    std::filesystem::path xyz;     ///< "mc.xyz", or <name>.xyz of a batch
+    std::string name;              ///< the folder's name, or <name>
+};
+
+/// The molecule of a finished run, atoms in the order of the report's listing.
+struct FinishedRun {
+    std::string name;
+    std::array<double, 3> extents{};              ///< along VL, VS, VV in Å, as reported
+    std::vector<std::string> label;               ///< blanks taken off
+    std::vector<std::string> typeSymbol;          ///< blanks taken off
+    std::vector<std::array<double, 3>> position;  ///< along VL, VS, VV in Å, from the XYZ file
+    std::vector<bool> selected;                   ///< entered the moment tensor
+    std::size_t atomCount() const { return position.size(); }
+};
+
+/// Why a run cannot be read: one line naming the file and the cause.
+struct RunReadError {
+    std::string message;  ///< e.g. "run/at.dat: cannot read: No such file or directory"
+};
+
+/// The files of a run: a folder gives its "at.dat" and "mc.xyz", named after the folder; a
+/// path ending in ".dat" or ".xyz" gives the <name>.dat and <name>.xyz beside each other.
+/// Throws RunReadError for any other path.
+RunFiles runFilesOf(const std::filesystem::path& run);
+
+/// Reads both files of the run (see parseFinishedRun). Throws RunReadError.
+FinishedRun readFinishedRun(const RunFiles& files);
+
+/// The molecule from the texts of the report and the XYZ file: the extents from the axis
+/// lines, label, type symbol and selection from the report (the flags in flag mode, the
+/// echoed range in range mode), the coordinates from the XYZ file, whose more digits are
+/// kept. Throws RunReadError when either text is not molframe's or they disagree; the paths
+/// in `files` name them in the message.
+FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz, const RunFiles& files);
+
+}  // namespace molframe::tools
