@@ -104,7 +104,7 @@ std::array<double, 3> readExtents(const Records& report) {
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const std::size_t k = heading + 1 + axis;
         if (k >= report.size() || columns(report[k], 11, 9) != axisTags[axis]) {
-            report.fail(k, "no" + std::string(axisTags[axis].substr(3, 3)) + "axis line");
+            report.fail(k, "no " + std::string(axisTags[axis].substr(4, 2)) + " axis line");
         }
         extents[axis] = report.number<double>(k, 1, 10, "extent");
     }
