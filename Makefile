@@ -9,7 +9,7 @@ RUNDIR     = $(BUILD)/run-sample
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test test-asan bench clean
+.PHONY: all deps configure build run pictures test test-asan bench clean
 
 all: build
 
@@ -30,6 +30,18 @@ run: build
 	  echo "==== at.dat ($(SAMPLE))"; cat at.dat; \
 	  echo "==== mc.xyz"; cat mc.xyz; \
 	  echo "==== exit status $$status"; exit $$status
+
+# The pictures of the bundled examples, committed beside them: each example runs in a scratch
+# folder named after it, then molframe-draw draws examples/<name>/frame.svg and frame.png.
+EXAMPLES = cod-1100772 dk-ml7-66 esser-jw367
+pictures: build
+	@for name in $(EXAMPLES); do \
+	  dir=$(BUILD)/pictures/$$name; \
+	  rm -rf $$dir && mkdir -p $$dir && cp examples/$$name/at.cif examples/$$name/kesp.dat $$dir/ && \
+	  (cd $$dir && $(abspath $(BUILD))/molframe >/dev/null) && \
+	  $(BUILD)/molframe-draw $$dir -o examples/$$name/frame.svg --png && \
+	  echo "examples/$$name/frame.svg, frame.png" || exit 1; \
+	done
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
