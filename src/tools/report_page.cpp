@@ -15,29 +15,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// On screen each row of the table is laid out as a grid of fixed columns, and the rows out of
+// view are not laid out at all (content-visibility), so that sorting and filtering 10,000 rows
+// stay quick; print keeps the table's own layout.
 constexpr const char* style = R"css(
 body { font: 14px/1.4 system-ui, "DejaVu Sans", sans-serif; color: #222; margin: 1.5em; }
 h1 { font-size: 1.4em; margin: 0 0 0.2em; }
 p { margin: 0.2em 0 0.8em; }
 .controls { display: flex; gap: 1em; align-items: center; margin-bottom: 0.6em; }
 #filter { font: inherit; padding: 0.3em 0.5em; width: 26em; }
-table { border-collapse: collapse; }
-th, td { border-bottom: 1px solid #ddd; padding: 0.25em 0.6em; text-align: left; }
-td { vertical-align: middle; }
-th { position: sticky; top: 0; background: #f4f4f4; z-index: 1; white-space: nowrap; }
+#summary { display: block; border-collapse: collapse; }
+#summary thead { display: block; position: sticky; top: 0; z-index: 1; background: #f4f4f4; }
+#summary tbody { display: block; }
+#summary tr {
+  display: grid;
+  grid-template-columns: minmax(8em, 2fr) minmax(7em, 1.5fr) minmax(7em, 1.2fr) 5.2em 6.6em 6.6em
+                         6.6em minmax(7em, 1fr) minmax(9em, 2.5fr) 252px;
+}
+#summary tbody tr { content-visibility: auto; contain-intrinsic-size: auto 129px; }
+th, td { border-bottom: 1px solid #ddd; padding: 0.25em 0.5em; text-align: left;
+         overflow-wrap: break-word; min-width: 0; }
+th { white-space: nowrap; }
+td { align-self: stretch; display: flex; align-items: center; }
 th.sortable { cursor: pointer; user-select: none; }
 th.sortable::after { content: " \2195"; color: #999; }
 th[aria-sort=ascending]::after { content: " \25B2"; color: #222; }
 th[aria-sort=descending]::after { content: " \25BC"; color: #222; }
-td.number { text-align: right; font-variant-numeric: tabular-nums; }
-td.diagnostic { max-width: 36em; font-family: "DejaVu Sans Mono", monospace; font-size: 12px; }
+td.number { justify-content: flex-end; font-variant-numeric: tabular-nums; white-space: nowrap; }
+td.diagnostic { font-family: "DejaVu Sans Mono", monospace; font-size: 12px; }
 tr.failed { background: #fdecea; }
 tr.failed td.status { color: #a00; font-weight: bold; }
-tr.failed td.status::before { content: "\2717  "; }
+tr.failed td.status::before { content: "\2717\00a0"; }
 img.thumbnail { display: block; width: 240px; height: 120px; object-fit: contain; }
 @media print {
   .controls { display: none; }
-  th { position: static; }
+  #summary { display: table; }
+  #summary thead { display: table-header-group; position: static; }
+  #summary tbody { display: table-row-group; }
+  #summary tr, #summary tbody tr { display: table-row; content-visibility: visible; }
+  th, td { display: table-cell; vertical-align: middle; }
+  td.number { text-align: right; }
   tr { break-inside: avoid; }
 }
 )css";

@@ -1,0 +1,139 @@
+// The report pages the browser test opens, made with the report library:
+//   report-fixture MOLFRAME SOURCE_DIR PAGES_DIR
+// PAGES_DIR/small: the three bundled examples run by molframe, one of them again under a name
+// that needs escaping, and two failed structures, written by writeReport (pictures and page).
+// PAGES_DIR/large: 10,000 rows of varied extents, one in seven failed, each successful row's
+// picture a link to one drawn picture, written by formatReportPage.
+// PAGES_DIR/expected.json: how many rows each page has.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/child_process.hpp"
+#include "tools/report_page.hpp"
+#include "tools/run_folder.hpp"
+#include "tools/text_file.hpp"
+
+namespace fs = std::filesystem;
+using namespace molframe::tools;
+
+namespace {
+
+std::string fixed5(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5f", value);
+    return text;
+}
+
+/// Runs molframe on examples/<name> in <pages>/runs/<name>; the row of its results as <stem>.
+ReportRow exampleRow(const fs::path& molframe, const fs::path& source, const fs::path& pages,
+                     const std::string& name, const std::string& stem) {
+    const fs::path run = pages / "runs" / stem;
+    fs::create_directories(run);
+    for (const char* file : {"at.cif", "kesp.dat"}) {
+        fs::copy_file(source / "examples" / name / file, run / file);
+    }
+    const ProgramOutcome outcome = runProgram({molframe, {}, run, {}, {}});
+    if (!outcome.succeeded()) throw std::runtime_error("molframe failed on " + name);
+    fs::copy_file(run / "at.dat", pages / "small" / (stem + ".dat"));
+    fs::copy_file(run / "mc.xyz", pages / "small" / (stem + ".xyz"));
+    const FinishedRun finished = readFinishedRun(runFilesOf(run));
+    return {"structures/" + name + ".cif",
+            stem,
+            std::to_string(finished.atomCount()),
+            {fixed5(finished.extents[0]), fixed5(finished.extents[1]), fixed5(finished.extents[2])},
+            "ok",
+            ""};
+}
+
+std::size_t smallPage(const fs::path& molframe, const fs::path& source, const fs::path& pages) {
+    fs::create_directories(pages / "small");
+    std::vector<ReportRow> rows;
+    for (const char* name : {"dk-ml7-66", "cod-1100772", "esser-jw367"}) {
+        rows.push_back(exampleRow(molframe, source, pages, name, name));
+    }
+    rows.push_back(exampleRow(molframe, source, pages, "dk-ml7-66", "odd name #1 & <x>"));
+    rows.push_back({"structures/broken.cif",
+                    "broken",
+                    "-",
+                    {"-", "-", "-"},
+                    "import failed",
+                    "molframe-import: structures/broken.cif:3:1: Wrong number of values"});
+    rows.push_back({"structures/short.cif",
+                    "short",
+                    "-",
+                    {"-", "-", "-"},
+                    "molframe failed",
+                    "molframe: at.cif, record 148: end of file"});
+    const std::vector<std::string> problems = writeReport(rows, pages / "small");
+    for (const std::string& problem : problems) std::cerr << problem << "\n";
+    if (!problems.empty()) throw std::runtime_error("the small report has problems");
+    return rows.size();
+}
+
+std::size_t largePage(const fs::path& pages) {
+    const fs::path folder = pages / "large";
+    fs::create_directories(folder);
+    fs::copy_file(pages / "small" / "dk-ml7-66.svg", folder / "picture.svg");
+    std::vector<ReportPageRow> rows;
+    uint32_t state = 12345;
+    const auto next = [&state] {  // a small linear congruential sequence, the same every time
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / static_cast<double>(1u << 24);
+    };
+    for (int k = 1; k <= 10000; ++k) {
+        char stem[16];
+        std::snprintf(stem, sizeof stem, "s%05d", k);
+        if (k % 7 == 0) {
+            rows.push_back({{std::string("in/") + stem + ".cif",
+                             stem,
+                             "-",
+                             {"-", "-", "-"},
+                             "import failed",
+                             "molframe-import: no cell"},
+                            "-",
+                            false});
+            continue;
+        }
+        const double vl = 5 + 30 * next(), vs = vl * next(), vv = vs * next();
+        rows.push_back({{std::string("in/") + stem + ".cif",
+                         stem,
+                         std::to_string(10 + static_cast<int>(200 * next())),
+                         {fixed5(vl), fixed5(vs), fixed5(vv)},
+                         "ok",
+                         ""},
+                        "C23 H21 N O",
+                        true});
+        fs::create_symlink("picture.svg", folder / (std::string(stem) + ".svg"));
+    }
+    const FileText page{folder / reportPageName, formatReportPage(rows)};
+    std::string problem;
+    if (!writeFilesAllOrNothing({&page, 1}, problem)) throw std::runtime_error(problem);
+    return rows.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: report-fixture MOLFRAME SOURCE_DIR PAGES_DIR\n";
+        return 2;
+    }
+    const fs::path pages = argv[3];
+    try {
+        fs::remove_all(pages);
+        const std::size_t small = smallPage(argv[1], argv[2], pages);
+        const std::size_t large = largePage(pages);
+        const FileText expected{pages / "expected.json",
+                                "{\"small\": " + std::to_string(small) +
+                                    ", \"large\": " + std::to_string(large) + "}\n"};
+        std::string problem;
+        if (!writeFilesAllOrNothing({&expected, 1}, problem)) throw std::runtime_error(problem);
+    } catch (const std::exception& error) {
+        std::cerr << "report-fixture: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,370 @@
+// The batch report page in headless Chromium: it loads without a console error, a click on a
+// column heading sorts the rows (again: the other way), typing in the filter box hides the rows
+// without the words, the thumbnails load lazily, and a screenshot is not blank. Checked on a
+// page of real runs and on one of 10,000 rows.
+//   node report_page.mjs CHROMIUM PAGES_DIR
+// Chromium is driven through its DevTools protocol over a pipe (--remote-debugging-pipe:
+// commands in on descriptor 3, answers and events out on 4, each JSON text ended by a NUL),
+// with nothing but Node's own modules. Screenshots go to PAGES_DIR/<page>.png.
+import { spawn } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const [chromiumPath, pagesDir] = process.argv.slice(2);
+if (!chromiumPath || !pagesDir) {
+  console.error("usage: node report_page.mjs CHROMIUM PAGES_DIR");
+  process.exit(2);
+}
+const expected = JSON.parse(readFileSync(join(pagesDir, "expected.json"), "utf8"));
+const width = 1280;
+const height = 900;
+
+/// Chromium under the DevTools protocol: commands answered by id, events kept for waiters.
+class Browser {
+  constructor(executable) {
+    this.profile = mkdtempSync(join(tmpdir(), "molframe-chromium-"));
+    this.child = spawn(
+      executable,
+      [
+        "--headless",
+        "--no-sandbox",
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-dev-shm-usage",
+        `--user-data-dir=${this.profile}`,
+        "--remote-debugging-pipe",
+        `--window-size=${width},${height}`,
+        "about:blank",
+      ],
+      { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] },
+    );
+    this.stderr = "";
+    this.child.stderr.on("data", (data) => (this.stderr += data));
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.exited = new Promise((resolve) => this.child.on("exit", resolve));
+    let buffer = "";
+    this.child.stdio[4].on("data", (data) => {
+      buffer += data.toString("utf8");
+      let end;
+      while ((end = buffer.indexOf("\0")) >= 0) {
+        this.receive(JSON.parse(buffer.slice(0, end)));
+        buffer = buffer.slice(end + 1);
+      }
+    });
+  }
+
+  receive(message) {
+    if (message.id !== undefined) {
+      const waiter = this.pending.get(message.id);
+      this.pending.delete(message.id);
+      if (message.error) waiter.reject(new Error(`${waiter.method}: ${message.error.message}`));
+      else waiter.resolve(message.result);
+      return;
+    }
+    for (const listener of [...this.listeners]) listener(message);
+  }
+
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.nextId++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    this.child.stdio[3].write(JSON.stringify(message) + "\0");
+    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
+  }
+
+  on(listener) {
+    this.listeners.push(listener);
+  }
+
+  /// The next event of that method (and session), within `ms`.
+  waitFor(method, sessionId, ms = 30000) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`no ${method} within ${ms} ms`)), ms);
+      const listener = (message) => {
+        if (message.method !== method || message.sessionId !== sessionId) return;
+        clearTimeout(timer);
+        this.listeners.splice(this.listeners.indexOf(listener), 1);
+        resolve(message.params);
+      };
+      this.listeners.push(listener);
+    });
+  }
+
+  async close() {
+    const timer = setTimeout(() => this.child.kill("SIGKILL"), 10000);
+    try {
+      await this.send("Browser.close");
+    } catch {
+      this.child.kill("SIGKILL");
+    }
+    await this.exited;
+    clearTimeout(timer);
+    rmSync(this.profile, { recursive: true, force: true });
+  }
+}
+
+/// One tab: its console errors collected from the start.
+class Tab {
+  static async open(browser) {
+    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
+    const tab = new Tab(browser, sessionId);
+    browser.on((message) => {
+      if (message.sessionId !== sessionId) return;
+      const p = message.params;
+      if (message.method === "Runtime.exceptionThrown") {
+        tab.errors.push(`exception: ${p.exceptionDetails.exception?.description ?? p.exceptionDetails.text}`);
+      } else if (message.method === "Runtime.consoleAPICalled" && ["error", "assert"].includes(p.type)) {
+        tab.errors.push(`console.${p.type}: ${p.args.map((a) => a.value ?? a.description).join(" ")}`);
+      } else if (message.method === "Log.entryAdded" && p.entry.level === "error") {
+        tab.errors.push(`${p.entry.source}: ${p.entry.text} ${p.entry.url ?? ""}`);
+      }
+    });
+    for (const domain of ["Page", "Runtime", "Log"]) await tab.send(`${domain}.enable`);
+    await tab.send("Emulation.setDeviceMetricsOverride", {
+      width,
+      height,
+      deviceScaleFactor: 1,
+      mobile: false,
+    });
+    return tab;
+  }
+
+  constructor(browser, sessionId) {
+    this.browser = browser;
+    this.sessionId = sessionId;
+    this.errors = [];
+  }
+
+  send(method, params = {}) {
+    return this.browser.send(method, params, this.sessionId);
+  }
+
+  async load(url) {
+    const loaded = this.browser.waitFor("Page.loadEventFired", this.sessionId);
+    await this.send("Page.navigate", { url });
+    await loaded;
+  }
+
+  /// The value of a JavaScript expression in the page (awaited when it is a promise).
+  async evaluate(expression) {
+    const { result, exceptionDetails } = await this.send("Runtime.evaluate", {
+      expression,
+      returnByValue: true,
+      awaitPromise: true,
+    });
+    if (exceptionDetails) {
+      throw new Error(`${expression.slice(0, 80)}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+    }
+    return result.value;
+  }
+
+  /// Waits until the expression is true, polling, within `ms`.
+  async until(expression, ms = 20000) {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if (await this.evaluate(expression)) return;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    throw new Error(`not true within ${ms} ms: ${expression}`);
+  }
+
+  /// A left click with the mouse at the middle of the element the selector finds.
+  async click(selector) {
+    const box = await this.evaluate(
+      `(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+                return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`,
+    );
+    await this.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: box.x, y: box.y });
+    for (const type of ["mousePressed", "mouseReleased"]) {
+      await this.send("Input.dispatchMouseEvent", { type, x: box.x, y: box.y, button: "left", clickCount: 1 });
+    }
+  }
+
+  /// Types text where the focus is, as a keyboard's input.
+  async type(text) {
+    await this.send("Input.insertText", { text });
+  }
+
+  /// Presses a key where the focus is (e.g. Backspace, code 8).
+  async press(key, code) {
+    for (const type of ["rawKeyDown", "keyUp"]) {
+      await this.send("Input.dispatchKeyEvent", { type, key, code: key, windowsVirtualKeyCode: code });
+    }
+  }
+
+  async screenshot(path) {
+    const { data } = await this.send("Page.captureScreenshot", { format: "png" });
+    writeFileSync(path, Buffer.from(data, "base64"));
+    return data;
+  }
+}
+
+// Checks, counted; a failed check is reported and the run goes on.
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = "") {
+  if (ok) {
+    passed += 1;
+    console.log(`ok - ${name}`);
+  } else {
+    failed += 1;
+    console.log(`FAILED - ${name}${detail ? ": " + detail : ""}`);
+  }
+}
+
+// In-page helpers: the texts of a column over the visible rows, in the order shown.
+const columnTexts = (column) =>
+  `Array.from(document.querySelectorAll("#summary tbody tr"))
+     .filter((row) => !row.hidden).map((row) => row.cells[${column}].textContent.trim())`;
+
+/// Whether the texts are in order: numbers or texts ascending (or descending), missing last.
+function inOrder(texts, numeric, ascending) {
+  const missing = (t) => t === "-" || t === "";
+  const firstMissing = texts.findIndex(missing);
+  const present = firstMissing < 0 ? texts : texts.slice(0, firstMissing);
+  if (firstMissing >= 0 && !texts.slice(firstMissing).every(missing)) return false;
+  for (let k = 1; k < present.length; k++) {
+    const a = present[k - 1];
+    const b = present[k];
+    const c = numeric ? Number(a) - Number(b) : a < b ? -1 : a > b ? 1 : 0;
+    if (ascending ? c > 0 : c < 0) return false;
+  }
+  return present.length > 1;
+}
+
+async function checkSorting(tab, label, column, numeric) {
+  const heading = `#summary thead th:nth-child(${column + 1})`;
+  const before = await tab.evaluate(columnTexts(column));
+  for (const ascending of [true, false]) {
+    await tab.click(heading);
+    const texts = await tab.evaluate(columnTexts(column));
+    const state = await tab.evaluate(`document.querySelector("${heading}").getAttribute("aria-sort")`);
+    check(
+      `${label}: a click on column ${column + 1} sorts ${ascending ? "ascending" : "descending"}`,
+      inOrder(texts, numeric, ascending) && texts.length === before.length &&
+        [...texts].sort().join("\n") === [...before].sort().join("\n") &&
+        state === (ascending ? "ascending" : "descending"),
+      `${texts.slice(0, 5).join(", ")} ... (${state})`,
+    );
+  }
+}
+
+async function checkFilter(tab, label, words, total) {
+  // Which rows hold every word, read from the rows themselves before typing.
+  const holding = await tab.evaluate(
+    `Array.from(document.querySelectorAll("#summary tbody tr")).filter((row) =>
+       ${JSON.stringify(words.toLowerCase().split(" "))}.every((w) =>
+         row.textContent.toLowerCase().includes(w))).length`,
+  );
+  await tab.click("#filter");
+  await tab.type(words);
+  const shown = await tab.evaluate(`document.querySelectorAll("#summary tbody tr:not([hidden])").length`);
+  const counter = await tab.evaluate(`document.getElementById("shown").textContent`);
+  check(
+    `${label}: typing "${words}" shows only the ${holding} rows holding it`,
+    holding > 0 && holding < total && shown === holding && counter === `${holding} of ${total} shown`,
+    `${shown} shown, counter "${counter}"`,
+  );
+  await tab.evaluate(`document.getElementById("filter").select()`);
+  await tab.press("Backspace", 8);
+  const all = await tab.evaluate(`document.querySelectorAll("#summary tbody tr:not([hidden])").length`);
+  check(`${label}: clearing the filter shows all ${total} rows again`, all === total, `${all} shown`);
+}
+
+/// Whether the PNG has more than one colour to speak of: decoded in the page itself.
+async function notBlank(tab, png) {
+  return tab.evaluate(`(async () => {
+    const blob = await (await fetch("data:image/png;base64,${png}")).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const counts = new Map();
+    for (let k = 0; k < data.length; k += 4) {
+      const colour = (data[k] << 16) | (data[k + 1] << 8) | data[k + 2];
+      counts.set(colour, (counts.get(colour) ?? 0) + 1);
+    }
+    const most = Math.max(...counts.values());
+    return { colours: counts.size, share: most / (bitmap.width * bitmap.height) };
+  })()`);
+}
+
+// The thumbnails of the rows in view. Rows out of view are not laid out (content-visibility),
+// and asking for the box of anything inside them would lay them out: only the rows' own boxes
+// are asked for, from the top until the first row below the view.
+const thumbnailsInView = `(() => {
+  const found = [];
+  for (const row of document.querySelectorAll("#summary tbody tr:not([hidden])")) {
+    const r = row.getBoundingClientRect();
+    if (r.top >= innerHeight) break;
+    const img = r.bottom > 0 && row.querySelector("img.thumbnail");
+    if (img) found.push(img);
+  }
+  return found; })()`;
+
+async function checkPage(browser, name, total) {
+  const tab = await Tab.open(browser);
+  const url = pathToFileURL(join(pagesDir, name, "index.html")).href;
+  await tab.load(url);
+  const label = `${name} page (${total} rows)`;
+  const rows = await tab.evaluate(`document.querySelectorAll("#summary tbody tr").length`);
+  check(`${label}: every row is there`, rows === total, `${rows} rows`);
+
+  // The thumbnails in view load; those far below wait for their turn.
+  await tab.until(`${thumbnailsInView}.length > 0 && ${thumbnailsInView}.every((img) => img.complete)`);
+  const broken = await tab.evaluate(`${thumbnailsInView}.filter((img) => img.naturalWidth === 0).length`);
+  check(`${label}: the thumbnails in view show their pictures`, broken === 0, `${broken} broken`);
+  if (total > 100) {
+    const lastLoaded = await tab.evaluate(`(() => { const imgs = document.querySelectorAll("img.thumbnail");
+      return imgs[imgs.length - 1].complete; })()`);
+    check(`${label}: thumbnails far below are not loaded yet`, !lastLoaded);
+  }
+
+  const png = await tab.screenshot(join(pagesDir, `${name}.png`));
+  const picture = await notBlank(tab, png);
+  check(`${label}: the screenshot is not blank`, picture.colours > 16 && picture.share < 0.95,
+        `${picture.colours} colours, the commonest ${(100 * picture.share).toFixed(1)} %`);
+
+  await checkSorting(tab, label, 4, true); // VL
+  await checkSorting(tab, label, 3, true); // atoms
+  await checkSorting(tab, label, 0, false); // file
+  await checkFilter(tab, label, name === "small" ? "dk-ml7" : "s0999", total);
+  await checkFilter(tab, label, name === "small" ? "failed" : "import failed", total);
+
+  // After sorting, the last row's thumbnail loads once it is scrolled into view.
+  await tab.evaluate(`(() => { const rows = Array.from(document.querySelectorAll("#summary tbody tr"))
+    .filter((row) => row.querySelector("img")); rows[rows.length - 1].scrollIntoView(); })()`);
+  await tab.until(`${thumbnailsInView}.length > 0 && ${thumbnailsInView}.every((img) => img.complete && img.naturalWidth > 0)`);
+  check(`${label}: thumbnails load as they scroll into view`, true);
+
+  check(`${label}: no console error`, tab.errors.length === 0, tab.errors.join("; "));
+}
+
+const browser = new Browser(chromiumPath);
+const watchdog = setTimeout(() => {
+  console.log("FAILED - the browser test did not end within 240 s");
+  browser.child.kill("SIGKILL");
+  process.exit(1);
+}, 240000);
+try {
+  await checkPage(browser, "small", expected.small);
+  await checkPage(browser, "large", expected.large);
+} catch (error) {
+  check("the browser test ran to its end", false, error.stack);
+  console.log(browser.stderr.slice(-4000));
+} finally {
+  await browser.close();
+  clearTimeout(watchdog);
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
