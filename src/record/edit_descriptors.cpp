@@ -1,4 +1,4 @@
-#include "run/edit_descriptors.hpp"
+#include "record/edit_descriptors.hpp"
 
 #include <cctype>
 #include <stdexcept>

@@ -1,11 +1,12 @@
-#include "run/fields.hpp"
+#include "record/fields.hpp"
 
 #include <cerrno>
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "record/stop.hpp"
 
 namespace molframe {
 
@@ -23,19 +24,6 @@ std::string formatNonFinite(float value, int32_t w) {
     if (static_cast<int32_t>(longForm.size()) <= w) return rightAligned(longForm, w);
     return rightAligned(negative ? "-Inf" : "Inf", w);
 }
-
-/// Keeps the caller's floating-point flags: formatting and parsing are bookkeeping,
-/// not the run's arithmetic.
-class FlagGuard {
-  public:
-    FlagGuard() { std::fegetenv(&saved_); }
-    ~FlagGuard() { std::fesetenv(&saved_); }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-  private:
-    std::fenv_t saved_;
-};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // Fw.d and Iw as written, and the internal read of one real.
-#include "run/fields.hpp"
+#include "record/fields.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "run/records.hpp"
+#include "record/records.hpp"
 
 namespace molframe {
 namespace {

@@ -1,17 +1,12 @@
-#include "run/records.hpp"
+#include "record/records.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "run/edit_descriptors.hpp"
-#include "run/failure.hpp"
-#include "run/fields.hpp"
+#include "record/edit_descriptors.hpp"
+#include "record/failure.hpp"
+#include "record/fields.hpp"
 
 namespace molframe {
 
@@ -64,8 +59,8 @@ struct RecordBuilder {
     }
 };
 
-bool isBlankRecord(const std::string& record) {
-    return record.find_first_not_of(" \t") == std::string::npos;
+bool isBlankRecord(std::string_view record) {
+    return record.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 bool isSeparator(char c) {
@@ -161,77 +156,34 @@ void writeRecords(std::FILE* stream, std::string_view format, std::span<const Wr
     std::fflush(stream);
 }
 
-RecordFile::RecordFile(std::string name) : name_(std::move(name)) {}
-
-RecordFile::~RecordFile() {
-    if (stream_ != nullptr) std::fclose(stream_);
-}
-
-void RecordFile::open() {
-    int fd = ::open(name_.c_str(), O_RDWR | O_CREAT, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = ::open(name_.c_str(), O_RDONLY);  // an existing file that may only be read
-        if (fd < 0) errno = EACCES;
-    }
-    if (fd < 0) endRun(name_ + ": cannot open: " + std::strerror(errno));
-    stream_ = ::fdopen(fd, (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY ? "r" : "r+");
-    if (stream_ == nullptr) {
-        ::close(fd);
-        endRun(name_ + ": cannot open: " + std::strerror(errno));
-    }
-}
+RecordFile::RecordFile(std::string name, std::string_view input)
+    : name_(std::move(name)), input_(input) {}
 
 void RecordFile::rewind() {
+    position_ = 0;
     next_ = 0;
 }
 
-void RecordFile::flush() {
-    if (stream_ != nullptr) std::fflush(stream_);
-}
-
 void RecordFile::writeItems(std::string_view format, std::span<const WriteItem> items) {
-    if (stream_ == nullptr) endRun(name_ + ": not open");
-    if (!written_) {
-        // The first record written replaces the file from the top.
-        std::fflush(stream_);
-        if (::ftruncate(::fileno(stream_), 0) != 0) {
-            endRun(name_ + ": cannot write: " + std::strerror(errno));
-        }
-        std::rewind(stream_);
-        written_ = true;
-    }
+    written_ = true;
     for (const std::string& record : formatRecords(format, items)) {
-        std::fwrite(record.data(), 1, record.size(), stream_);
-        std::fputc('\n', stream_);
-    }
-    if (std::ferror(stream_)) endRun(name_ + ": cannot write: " + std::strerror(errno));
-}
-
-void RecordFile::loadRecords() {
-    if (loaded_) return;
-    loaded_ = true;
-    if (stream_ == nullptr) endRun(name_ + ": not open");
-    std::string content;
-    char buffer[65536];
-    std::rewind(stream_);
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream_)) > 0) content.append(buffer, got);
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        const bool lineEnd = end != std::string::npos;
-        if (!lineEnd) end = content.size();
-        std::size_t stop = end;
-        if (lineEnd && stop > start && content[stop - 1] == '\r') --stop;  // CR LF ends a line too
-        records_.push_back(content.substr(start, stop - start));
-        start = end + 1;
+        text_ += record;
+        text_ += '\n';
     }
 }
 
-const std::string* RecordFile::nextRecord() {
-    loadRecords();
-    if (next_ >= static_cast<int32_t>(records_.size())) return nullptr;
-    return &records_[static_cast<std::size_t>(next_++)];
+std::optional<std::string_view> RecordFile::nextRecord() {
+    if (!unopened_.empty()) endRun(name_ + ": cannot open: " + unopened_);
+    if (position_ >= input_.size()) return std::nullopt;
+    std::size_t end = input_.find('\n', position_);
+    const bool lineEnd = end != std::string_view::npos;
+    if (!lineEnd) end = input_.size();
+    std::size_t stop = end;
+    if (lineEnd && stop > position_ && input_[stop - 1] == '\r') --stop;  // CR LF ends a line too
+    const std::string_view record = input_.substr(position_, stop - position_);
+    position_ = end + 1;
+    ++next_;
+    return record;
 }
 
 ReadStatus RecordFile::fail(Exits exits, ReadStatus status, int32_t record,
@@ -246,12 +198,12 @@ ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
                                  std::span<const ReadItem> items) {
     const std::vector<EditDescriptor> list = parseEditDescriptors(format);
     const std::vector<Slot> slots = slotsOf(items);
-    const std::string* record = nextRecord();
-    if (record == nullptr) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
+    std::optional<std::string_view> record = nextRecord();
+    if (!record) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
     std::size_t column = 0;
     std::size_t next = 0;
     const auto field = [&](std::size_t width) {
-        std::string text = column < record->size() ? record->substr(column, width) : std::string();
+        std::string text(column < record->size() ? record->substr(column, width) : std::string_view());
         text.resize(width, ' ');  // a record shorter than the list reads as blanks
         column += width;
         return text;
@@ -293,7 +245,7 @@ ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
                     break;
                 case Kind::slash:
                     record = nextRecord();
-                    if (record == nullptr)
+                    if (!record)
                         return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
                     column = 0;
                     break;
@@ -302,7 +254,7 @@ ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
         if (next == slots.size() || !anyTakesItem(list)) return ReadStatus::ok;
         // More items than the list holds: the list starts again on the next record.
         record = nextRecord();
-        if (record == nullptr) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
+        if (!record) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
         column = 0;
     }
 }
@@ -313,11 +265,11 @@ ReadStatus RecordFile::readListItems(Exits exits, std::span<const ReadItem> item
     bool started = false;
     bool afterValue = false;  // a value was taken and its comma not yet seen
     while (next < slots.size()) {
-        const std::string* record = nextRecord();
-        if (record == nullptr) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
+        std::optional<std::string_view> record = nextRecord();
+        if (!record) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
         if (!started && isBlankRecord(*record)) continue;  // blank records before the first item
         started = true;
-        const std::string& text = *record;
+        const std::string_view text = *record;
         std::size_t pos = 0;
         while (next < slots.size()) {
             while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;

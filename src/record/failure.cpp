@@ -1,4 +1,4 @@
-#include "run/failure.hpp"
+#include "record/failure.hpp"
 
 #include <utility>
 
