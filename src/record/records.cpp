@@ -203,7 +203,8 @@ ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
     std::size_t column = 0;
     std::size_t next = 0;
     const auto field = [&](std::size_t width) {
-        std::string text(column < record->size() ? record->substr(column, width) : std::string_view());
+        std::string text(column < record->size() ? record->substr(column, width)
+                                                 : std::string_view());
         text.resize(width, ' ');  // a record shorter than the list reads as blanks
         column += width;
         return text;

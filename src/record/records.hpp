@@ -100,7 +100,7 @@ class RecordFile {
     /// Hands over the records written, leaving the file's text empty.
     std::string takeText() { return std::move(text_); }
 
-/// One formatted write; each write starts a new record.
+    /// One formatted write; each write starts a new record.
     void writeItems(std::string_view format, std::span<const WriteItem> items);
     template <class... T>
     void write(std::string_view format, const T&... items) {

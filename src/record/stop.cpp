@@ -53,8 +53,10 @@ struct FlagBit {
     int except;
     uint32_t bit;
 };
-constexpr FlagBit flagBits[] = {{FE_INVALID, invalidBit},     {FE_DIVBYZERO, divideByZeroBit},
-                                {FE_OVERFLOW, overflowBit},   {FE_UNDERFLOW, underflowBit},
+constexpr FlagBit flagBits[] = {{FE_INVALID, invalidBit},
+                                {FE_DIVBYZERO, divideByZeroBit},
+                                {FE_OVERFLOW, overflowBit},
+                                {FE_UNDERFLOW, underflowBit},
                                 {FE_INEXACT, inexactBit}};
 }  // namespace
 

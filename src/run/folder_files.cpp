@@ -48,7 +48,7 @@ InputText readInputFile(const std::string& name) {
         if (errno == ENOENT) return InputText{std::nullopt, reasonOf(errno)};
         cannotOpen(name, errno);
     }
-    struct stat status{};
+    struct stat status {};
     if (::fstat(file.fd, &status) != 0) cannotOpen(name, errno);
     if (!S_ISREG(status.st_mode)) endRun(name + ": not a regular file");
 
@@ -69,7 +69,7 @@ InputText readInputFile(const std::string& name) {
 
 PendingOutput::PendingOutput(std::string name) : name_(std::move(name)) {
     mode_t mode = newFileMode();
-    struct stat status{};
+    struct stat status {};
     if (::lstat(name_.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) cannotOpen(name_, EISDIR);
         if (S_ISREG(status.st_mode)) {

@@ -114,8 +114,7 @@ TEST(FormattedRead, EndOfFileAndBadIntegerExits) {
         c.file.read(Exits::none, "(80I1)", std::span<int32_t>(flags));
         FAIL() << "a bad integer without an exit must end the run";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message,
-                  "data.txt, record 1: bad integer \"-\" in column 2");
+        EXPECT_EQ(failure.message, "data.txt, record 1: bad integer \"-\" in column 2");
     }
     FixedText<4> text{};
     EXPECT_EQ(c.file.read(Exits::endOfFile, "(A4)", text), ReadStatus::endOfFile);
@@ -204,8 +203,7 @@ TEST(ListRead, BadIntegerWithoutExitEndsTheRun) {
         c.file.readList(Exits::none, first, last);
         FAIL() << "a bad integer must end the run";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message,
-                  "data.txt, record 1: bad integer \"2.5\" in column 5");
+        EXPECT_EQ(failure.message, "data.txt, record 1: bad integer \"2.5\" in column 5");
     }
 }
 
