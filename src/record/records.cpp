@@ -103,10 +103,6 @@ void storeFormattedText(std::span<char> target, std::string_view field) {
     storeListText(target, field);
 }
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 }  // namespace
 
 std::vector<std::string> formatRecords(std::string_view format, std::span<const WriteItem> items) {
@@ -230,7 +226,7 @@ ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
                     const std::optional<int32_t> value = digits.empty() ? 0 : parseInteger(digits);
                     if (!value) {
                         return fail(exits, ReadStatus::error, next_,
-                                    "bad integer " + quoted(digits) + " in column " +
+                                    "bad integer " + quotedText(digits) + " in column " +
                                         std::to_string(start));
                     }
                     *slots[next++].integer = *value;
@@ -313,9 +309,9 @@ ReadStatus RecordFile::readListItems(Exits exits, std::span<const ReadItem> item
                 const std::optional<int32_t> number =
                     quotedValue ? std::nullopt : parseInteger(value);
                 if (!number) {
-                    return fail(
-                        exits, ReadStatus::error, next_,
-                        "bad integer " + quoted(value) + " in column " + std::to_string(column));
+                    return fail(exits, ReadStatus::error, next_,
+                                "bad integer " + quotedText(value) + " in column " +
+                                    std::to_string(column));
                 }
                 *slot.integer = *number;
             }
