@@ -110,12 +110,22 @@ TEST(FolderRun, NewOutputsFollowTheUmaskAndOldOnesKeepTheirMode) {
 }
 
 TEST(FolderRun, OutputThatMayNotBeWrittenEndsTheRunAtTheOpen) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     Scratch folder;
     copySample(folder);
     folder.write("at.dat", "kept\n");
     fs::permissions(folder.path() / "at.dat", fs::perms(0444));
-    const test::ProcessResult result = runMolframeIn(folder.path());
+    test::ProcessResult result;
+    if (::geteuid() == 0) {
+        // Root may write any file: the run goes as the unprivileged user nobody.
+        if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is needed to drop root";
+        fs::permissions(folder.path(), fs::perms::all);
+        result = test::runProgram("/usr/bin/setpriv",
+                                  {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                   MOLFRAME_EXE},
+                                  folder.path());
+    } else {
+        result = runMolframeIn(folder.path());
+    }
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "molframe: at.dat: cannot open: Permission denied\n");
     EXPECT_EQ(folder.read("at.dat"), "kept\n");
