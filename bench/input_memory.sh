@@ -16,7 +16,7 @@ measure() {
     local size
     size=$(($(stat -c %s "$folder/at.cif") / 1024))
     local rss
-    rss=$(cd "$folder" && /usr/bin/time -f "%M" "$build/molframe" 2>&1 >/dev/null | tail -1)
+    rss=$(cd "$folder" && { /usr/bin/time -f "%M" "$build/molframe" 2>&1 >/dev/null || true; } | tail -1)
     printf '%-28s at.cif %8d KiB   peak resident %8d KiB\n' "$what" "$size" "$rss"
 }
 echo "== peak memory against the input's size"
