@@ -68,7 +68,7 @@ class Records {
             line.remove_suffix(line.size() - (line.find_last_not_of(' ') + 1));
             if (line == wanted) return k;
         }
-        failFile(std::string("not a molframe ") + missing);
+        failFile(std::string("not a finished molframe report: ") + missing);
     }
 
     /// The number in the columns of record k, or a failure naming what it should be.
@@ -99,7 +99,7 @@ constexpr std::array<std::string_view, 3> axisTags = {" A  VL = ", " A  VS = ", 
 /// Extents from the three lines after " Molecular orientation vectors": "(F10.5,' A  VL = ',...".
 std::array<double, 3> readExtents(const Records& report) {
     const std::size_t heading =
-        report.find(" Molecular orientation vectors", 0, "report: no orientation vectors");
+        report.find(" Molecular orientation vectors", 0, "no orientation vectors");
     std::array<double, 3> extents{};
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const std::size_t k = heading + 1 + axis;
@@ -115,7 +115,7 @@ std::array<double, 3> readExtents(const Records& report) {
 /// label, type symbol and flag; the atom count is their number.
 void readMolecularCoordinates(const Records& report, FinishedRun& run, std::vector<int>& flags) {
     const std::size_t heading =
-        report.find(" Molecular Coordinates", 0, "report: no molecular coordinates");
+        report.find(" Molecular Coordinates", 0, "no molecular coordinates");
     std::size_t k = heading + 2;
     for (; k < report.size() && !trimmed(report[k]).empty(); ++k) {
         const std::string_view line = report[k];
@@ -135,8 +135,7 @@ void readMolecularCoordinates(const Records& report, FinishedRun& run, std::vect
 /// first and last atom); in flag mode the flags follow directly. Marks the selected atoms.
 void readSelection(const Records& report, const std::vector<int>& flags, FinishedRun& run) {
     const std::size_t atoms = flags.size();
-    const std::size_t transfer =
-        report.find(" TRANSFER MATRIX", 1 + atoms, "report: no transfer matrix");
+    const std::size_t transfer = report.find(" TRANSFER MATRIX", 1 + atoms, "no transfer matrix");
     std::vector<int> echo;
     for (std::size_t k = 1 + atoms; k < transfer; ++k) {
         const bool integers = k > 1 + atoms && report[k - 1].empty();
@@ -150,7 +149,7 @@ void readSelection(const Records& report, const std::vector<int>& flags, Finishe
     const bool rangeMode = known && echo.size() == groups + 4;
     if (!known || (echo.size() != groups + 2 && !rangeMode) ||
         echo[groups + 1] != static_cast<int>(atoms)) {
-        report.failFile("not a molframe report: selection echo does not match " +
+        report.failFile("not a finished molframe report: selection echo does not match " +
                         std::to_string(atoms) + " atoms");
     }
     for (std::size_t i = 0; i < atoms; ++i) {
@@ -182,6 +181,18 @@ void readXyz(const Records& xyz, const fs::path& reportPath, FinishedRun& run) {
     }
 }
 
+/// Everything the report gives: name, extents, labels, type symbols, selection.
+FinishedRun readReport(std::string_view text, const RunFiles& files) {
+    const Records report(text, files.report);
+    FinishedRun run;
+    run.name = files.name;
+    run.extents = readExtents(report);
+    std::vector<int> flags;
+    readMolecularCoordinates(report, run, flags);
+    readSelection(report, flags, run);
+    return run;
+}
+
 }  // namespace
 
 RunFiles runFilesOf(const fs::path& run) {
@@ -201,24 +212,21 @@ RunFiles runFilesOf(const fs::path& run) {
 }
 
 FinishedRun readFinishedRun(const RunFiles& files) {
+    // The report first: an unfinished run is told as such even where "mc.xyz" is missing.
     std::string cause;
     const std::optional<std::string> report = readTextFile(files.report.string(), cause);
     if (!report) throw RunReadError{files.report.string() + ": cannot read: " + cause};
+    FinishedRun run = readReport(*report, files);
     const std::optional<std::string> xyz = readTextFile(files.xyz.string(), cause);
     if (!xyz) throw RunReadError{files.xyz.string() + ": cannot read: " + cause};
-    return parseFinishedRun(*report, *xyz, files);
+    readXyz(Records(*xyz, files.xyz), files.report, run);
+    return run;
 }
 
-FinishedRun parseFinishedRun(std::string_view reportText, std::string_view xyzText,
+FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz,
                              const RunFiles& files) {
-    const Records report(reportText, files.report);
-    FinishedRun run;
-    run.name = files.name;
-    run.extents = readExtents(report);
-    std::vector<int> flags;
-    readMolecularCoordinates(report, run, flags);
-    readSelection(report, flags, run);
-    readXyz(Records(xyzText, files.xyz), files.report, run);
+    FinishedRun run = readReport(report, files);
+    readXyz(Records(xyz, files.xyz), files.report, run);
     return run;
 }
 

@@ -117,7 +117,15 @@ TEST(DrawCommandTest, FailuresSayWhyAndWriteNothing) {
     fs::create_directory(dir.path() / "cif");
     fs::copy_file(run / "at.cif", dir.path() / "cif" / "at.dat");
     fs::copy_file(run / "mc.xyz", dir.path() / "cif" / "mc.xyz");
+    // molframe without "kesp.dat" stops after the atom listing and leaves "mc.xyz" empty.
+    fs::create_directory(dir.path() / "unfinished");
+    fs::copy_file(run / "at.cif", dir.path() / "unfinished" / "at.cif");
+    EXPECT_EQ(molframe::test::runMolframeIn(dir.path() / "unfinished").status, 2);
     const std::vector<FailureCase> cases = {
+        {"unfinished run",
+         {"unfinished", "-o", "x.svg"},
+         "molframe-draw: unfinished/at.dat: not a finished molframe report: no orientation "
+         "vectors"},
         {"empty folder",
          {"empty", "-o", "x.svg"},
          "molframe-draw: empty/at.dat: cannot read: No such file or directory"},
@@ -126,7 +134,7 @@ TEST(DrawCommandTest, FailuresSayWhyAndWriteNothing) {
          "molframe-draw: half/mc.xyz: cannot read: No such file or directory"},
         {"a CIF for a report",
          {"cif", "-o", "x.svg"},
-         "molframe-draw: cif/at.dat: not a molframe report: no orientation vectors"},
+         "molframe-draw: cif/at.dat: not a finished molframe report: no orientation vectors"},
         {"no such folder",
          {"nowhere", "-o", "x.svg"},
          "molframe-draw: nowhere: neither a run folder nor a <name>.dat or <name>.xyz file"},

@@ -141,9 +141,9 @@ TEST(RunFolderTest, RefusesWhatIsNotMolframesByName) {
     const std::string good = report(flagEcho);
     const std::vector<BadRunCase> cases = {
         {"a CIF", "data_x\n_cell_length_a 10\n", xyz,
-         "run/at.dat: not a molframe report: no orientation vectors"},
+         "run/at.dat: not a finished molframe report: no orientation vectors"},
         {"cut before the coordinates", good.substr(0, good.find(" Molecular Coordinates")), xyz,
-         "run/at.dat: not a molframe report: no molecular coordinates"},
+         "run/at.dat: not a finished molframe report: no molecular coordinates"},
         {"no VS line", replaced(good, " A  VS = ", " A  VX = "), xyz,
          "run/at.dat, record 24: no VS axis line"},
         {"extent in asterisks", replaced(good, "   1.41421 A  VL", "********** A  VL"), xyz,
@@ -151,9 +151,9 @@ TEST(RunFolderTest, RefusesWhatIsNotMolframesByName) {
         {"short atom line", replaced(good, "C1  C    1", "C1"), xyz,
          "run/at.dat, record 30: short atom line"},
         {"echo of four atoms", replaced(good, "1    1    3\n11", "1    1    4\n11"), xyz,
-         "run/at.dat: not a molframe report: selection echo does not match 3 atoms"},
+         "run/at.dat: not a finished molframe report: selection echo does not match 3 atoms"},
         {"no transfer matrix", replaced(good, " TRANSFER MATRIX", " MATRIX"), xyz,
-         "run/at.dat: not a molframe report: no transfer matrix"},
+         "run/at.dat: not a finished molframe report: no transfer matrix"},
         {"empty XYZ", good, "", "run/mc.xyz: not a molframe XYZ file: empty"},
         {"XYZ of four atoms", good, replaced(xyz, "  3", "  4"),
          "run/mc.xyz: 4 atoms, but run/at.dat has 3"},
