@@ -23,7 +23,6 @@ constexpr double maxDrawing = 460;
 constexpr double legendHeight = 30;
 
 constexpr Rgb black{0, 0, 0};
-constexpr Rgb white{255, 255, 255};
 constexpr Rgb textGrey{70, 70, 70};
 constexpr Rgb axisGrey{150, 150, 150};
 constexpr Rgb frameGrey{200, 200, 200};
@@ -281,7 +280,7 @@ Picture drawFramePicture(const FinishedRun& run) {
     picture.shapes.push_back(
         Text{{margin, margin + 14}, picture.title, 18, black, Anchor::start, true});
     picture.shapes.push_back(
-        Text{{margin, margin + 32}, subtitleOf(run), 12, textGrey, Anchor::start, false});
+        label({margin, margin + 32}, subtitleOf(run), Anchor::start, textGrey));
     for (std::size_t view = 0; view < 2; ++view) {
         const Point corner{margin + static_cast<double>(view) * (panelWidth + panelGap),
                            titleHeight};

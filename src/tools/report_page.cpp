@@ -1,8 +1,10 @@
 #include "tools/report_page.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 #include "tools/frame_picture.hpp"
 #include "tools/picture_render.hpp"
@@ -135,21 +137,22 @@ constexpr const char* script = R"js(
 })();
 )js";
 
-/// A column of the table: its heading, and whether it sorts as numbers.
+/// A column of the table: its heading, whether it sorts as numbers, the class of its cells.
 struct Column {
     const char* heading;
     bool number;
+    const char* cellClass;  ///< "" for none
 };
 
-constexpr std::array<Column, 9> columns = {{{"file", false},
-                                            {"molecule", false},
-                                            {"formula", false},
-                                            {"atoms", true},
-                                            {"VL (\u00C5)", true},
-                                            {"VS (\u00C5)", true},
-                                            {"VV (\u00C5)", true},
-                                            {"status", false},
-                                            {"diagnostic", false}}};
+constexpr std::array<Column, 9> columns = {{{"file", false, ""},
+                                            {"molecule", false, ""},
+                                            {"formula", false, ""},
+                                            {"atoms", true, "number"},
+                                            {"VL (\u00C5)", true, "number"},
+                                            {"VS (\u00C5)", true, "number"},
+                                            {"VV (\u00C5)", true, "number"},
+                                            {"status", false, "status"},
+                                            {"diagnostic", false, "diagnostic"}}};
 
 std::string escapeHtml(std::string_view text) {
     std::string escaped;
@@ -212,11 +215,8 @@ std::string rowOf(const ReportPageRow& entry) {
                                               row.extents[2], row.status,     row.diagnostic};
     std::string html = row.succeeded() ? "<tr>" : "<tr class=\"failed\">";
     for (std::size_t c = 0; c < cells.size(); ++c) {
-        const char* kind = columns[c].number ? "number"
-                           : c == 7          ? "status"
-                           : c == 8          ? "diagnostic"
-                                             : "";
-        html += *kind ? "<td class=\"" + std::string(kind) + "\">" : "<td>";
+        const std::string_view cellClass = columns[c].cellClass;
+        html += cellClass.empty() ? "<td>" : "<td class=\"" + std::string(cellClass) + "\">";
         html += escapeHtml(cells[c]) + "</td>";
     }
     return html + pictureCell(entry) + "</tr>\n";

@@ -223,8 +223,7 @@ FinishedRun readFinishedRun(const RunFiles& files) {
     return run;
 }
 
-FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz,
-                             const RunFiles& files) {
+FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz, const RunFiles& files) {
     FinishedRun run = readReport(report, files);
     readXyz(Records(xyz, files.xyz), files.report, run);
     return run;
