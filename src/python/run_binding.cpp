@@ -9,6 +9,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include "frame/moment_tensor.hpp"
 #include "prep/selected_atoms.hpp"
 #include "python/python_support.hpp"
 #include "python/selected_run.hpp"
@@ -106,6 +107,14 @@ py::array selectedAtoms(const RunResult& result) {
     forEachSelectedAtom(data.selection, data.atoms, data.atomCount,
                         [&](int32_t atom) { selected[atom - 1] = true; });
     return readOnly(array);
+}
+
+/// The moment tensor as the report prints it. EIGRS spoils the run's own copy (it leaves the
+/// data of its reduction there), so it is formed again from the tables, which the later phases
+/// leave as they were: the same sums in the same order give the same values.
+std::array<float, 9> momentTensor(const RunResult& result) {
+    const RunData& data = result.data();
+    return buildMomentTensor(data.atoms, data.atomCount, data.selection).element;
 }
 
 /// The upper-triangular transfer matrix as the report prints it (zeros below the diagonal).
@@ -389,7 +398,7 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
         "Centre of gravity of all atoms (float32, 3); zeros when near the origin.");
     property(
         "tensor", &RunResult::tensor,
-        [](const RunResult& r) { return py::object(matrix3(r.data().moments.element, false)); },
+        [](const RunResult& r) { return py::object(matrix3(momentTensor(r), false)); },
         "Second-moment tensor of the selected atoms (float32, 3 x 3).");
     property(
         "axes", &RunResult::axes,
