@@ -305,7 +305,7 @@ constexpr const char* toXyzDoc =
 >>> path = os.path.join(tempfile.mkdtemp(), "mc.xyz")
 >>> molframe.run("examples/dk-ml7-66/at.cif").to_xyz(path)
 >>> open(path).readline()
-'    46\n'
+' 46\n'
 )";
 
 constexpr const char* toAseDoc = R"(The molecule in its principal frame as an ase.Atoms.
