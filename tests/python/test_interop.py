@@ -4,6 +4,7 @@ import concurrent.futures
 import doctest
 import importlib.util
 import os
+import pathlib
 import sys
 
 import numpy
@@ -99,3 +100,23 @@ def test_threads_give_the_results_of_runs_one_at_a_time():
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         batches = list(pool.map(run_all, [structures] * 8))
     assert all(batch == expected for batch in batches)
+
+
+@pytest.mark.skipif(importlib.util.find_spec("pandas") is None, reason="pandas is not installed")
+def test_readme_example_tabulates_a_folder_of_cifs(tmp_path, monkeypatch, capsys):
+    readme = text_of(pathlib.Path(__file__).resolve().parents[2] / "README.md")
+    example = readme.split("## Python", 1)[1].split("```python\n", 1)[1].split("```", 1)[0]
+    assert len(example.splitlines()) == 5
+    (tmp_path / "structures").mkdir()
+    names = ["cod-1100772.cif", "finalcif-DK_ML7-66-final.cif"]
+    for name in names:
+        (tmp_path / "structures" / name).write_bytes((CORPUS[0].parent / name).read_bytes())
+    monkeypatch.chdir(tmp_path)
+    import pandas
+    with pandas.option_context("display.width", 200, "display.max_columns", None):
+        exec(example, {})
+    rows = capsys.readouterr().out.splitlines()
+    assert rows[0].split() == ["file", "atoms", "VL", "VS", "VV"]
+    expected = molframe.run(molframe.import_cif(CORPUS[0].parent / names[1]))
+    assert rows[2].split()[1:3] == [f"structures/{names[1]}", "46"]
+    assert float(rows[2].split()[3]) == pytest.approx(float(expected.extents[0]), abs=1e-4)
