@@ -34,7 +34,7 @@ py::str importCif(const py::object& path, const std::optional<std::string>& bloc
             failure = error;
         }
     }
-    if (failure) raiseInputError({failure->message, "", {}});
+    if (failure) raiseInputError({failure->message, source, "", {}});
     warnNotes(source, structure);
     return pythonText(tools::formatStructureFile(structure));
 }

@@ -1,5 +1,7 @@
 #include "python/python_support.hpp"
 
+#include <algorithm>
+
 namespace molframe::python {
 
 namespace {
@@ -23,29 +25,42 @@ file ("at.cif", "kesp.dat" or the CIF's path), record (the record number, or Non
 at.cif 3 end of file
 )";
 
-/// The diagnostic split as "<file>, record <n>: <cause>" or "<file>: <cause>".
+/// The diagnostic split into its file, record and cause.
 struct DiagnosticParts {
     std::string file;
     std::optional<long> record;
     std::string cause;
 };
 
-DiagnosticParts splitDiagnostic(const std::string& diagnostic) {
+/// The digits at the start of the text, if any.
+std::optional<long> leadingNumber(std::string_view text) {
+    size_t digits = 0;
+    while (digits < text.size() && digits < 9 && text[digits] >= '0' && text[digits] <= '9') {
+        ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    return std::stol(std::string(text.substr(0, digits)));
+}
+
+DiagnosticParts splitDiagnostic(const std::string& diagnostic, const std::string& knownFile) {
     DiagnosticParts parts;
-    const size_t colon = diagnostic.find(": ");
-    if (colon == std::string::npos) {
-        parts.cause = diagnostic;
-        return parts;
+    std::string_view rest = diagnostic;
+    if (!knownFile.empty() && rest.starts_with(knownFile)) {
+        parts.file = knownFile;
+        rest.remove_prefix(knownFile.size());
+    } else {
+        const size_t end = std::min(rest.find(", record "), rest.find(": "));
+        if (end == std::string_view::npos) {
+            parts.cause = diagnostic;
+            return parts;
+        }
+        parts.file = rest.substr(0, end);
+        rest.remove_prefix(end);
     }
-    std::string head = diagnostic.substr(0, colon);
-    parts.cause = diagnostic.substr(colon + 2);
-    const std::string recordTag = ", record ";
-    const size_t tag = head.find(recordTag);
-    if (tag != std::string::npos) {
-        parts.record = std::stol(head.substr(tag + recordTag.size()));
-        head.resize(tag);
-    }
-    parts.file = head;
+    if (rest.starts_with(", record ")) parts.record = leadingNumber(rest.substr(9));
+    if (rest.starts_with(":")) parts.record = leadingNumber(rest.substr(1));
+    const size_t colon = rest.find(": ");
+    parts.cause = colon == std::string_view::npos ? rest : rest.substr(colon + 2);
     return parts;
 }
 
@@ -97,7 +112,7 @@ void defineInputError(py::module_& module) {
 }
 
 void raiseInputError(const InputFailure& failure) {
-    const DiagnosticParts parts = splitDiagnostic(failure.diagnostic);
+    const DiagnosticParts parts = splitDiagnostic(failure.diagnostic, failure.file);
     py::object error = py::handle(inputErrorType)(pythonText(failure.diagnostic));
     error.attr("file") = parts.file.empty() ? py::object(py::none()) : pythonText(parts.file);
     error.attr("record") = parts.record ? py::object(py::int_(*parts.record)) : py::none();

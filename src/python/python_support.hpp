@@ -36,12 +36,15 @@ void defineInputError(py::module_& module);
 /// What a failed run or import leaves beside its diagnostic.
 struct InputFailure {
     std::string diagnostic;             ///< "at.cif, record 148: end of file"
+    std::string file;                   ///< the file it begins with when known, else ""
     std::string report;                 ///< records of "at.dat" written before the failure
     std::vector<std::string> warnings;  ///< warnings of the run
 };
 
 /// Raises molframe.InputError with the diagnostic as its message and the attributes file,
-/// record (None when the diagnostic names none), cause, report and warnings.
+/// record (None when the diagnostic names none), cause, report and warnings. The diagnostic
+/// reads "<file>, record <n>: <cause>" (molframe), "<file>:<line>...: <cause>" (the CIF
+/// parser) or "<file>: <cause>".
 [[noreturn]] void raiseInputError(const InputFailure& failure);
 
 }  // namespace molframe::python

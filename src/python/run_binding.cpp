@@ -131,7 +131,7 @@ py::array transferMatrix(const TransferMatrix& t) {
 /// The selection argument of run(): "all", a text or path, atom numbers or a mask.
 SelectionRequest selectionRequest(const py::handle& selection) {
     SelectionRequest request;
-    if (py::isinstance<py::str>(selection) && std::string(py::str(selection)) == "all") {
+    if (py::isinstance<py::str>(selection) && selection.equal(py::str("all"))) {
         return request;
     }
     const bool isText = py::isinstance<py::str>(selection) ||
@@ -195,7 +195,7 @@ RunResult runStructure(const py::handle& structure, const py::handle& selection)
     if (selectionError) throw py::value_error(selectionError->message);
     const EngineResult& engine = result.run.engine;
     if (engine.status != 0) {
-        raiseInputError({engine.diagnostic, engine.report.text, engine.warnings});
+        raiseInputError({engine.diagnostic, "", engine.report.text, engine.warnings});
     }
     return result;
 }

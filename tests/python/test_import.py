@@ -22,6 +22,7 @@ def test_corpus_file_imports_as_molframe_import_writes_it(cif, tmp_path):
         with pytest.raises(molframe.InputError) as raised:
             molframe.import_cif(cif)
         assert tool.stderr == f"molframe-import: {raised.value}\n"
+        assert raised.value.file == str(cif)
         return
     text, notes = import_with_notes(cif)
     assert text == text_of(tmp_path / "at.cif")
@@ -85,8 +86,11 @@ def test_syntax_error_names_the_line(tmp_path):
     cif.write_text("data_x\nloop_\n_a\n_b\n1\n")
     with pytest.raises(molframe.InputError) as raised:
         molframe.import_cif(cif)
-    assert str(raised.value).startswith(f"{cif}:")
-    assert isinstance(raised.value, ValueError)
+    error = raised.value
+    assert str(error) == f"{cif}:2:1: Wrong number of values in the loop"
+    assert (error.file, error.record, error.cause) == (str(cif), 2,
+                                                       "Wrong number of values in the loop")
+    assert isinstance(error, ValueError)
 
 
 def test_missing_cif_is_file_not_found(tmp_path):
