@@ -179,7 +179,7 @@ SelectionRequest selectionRequest(const py::handle& selection) {
     return request;
 }
 
-RunResult runStructure(const py::handle& structure, const py::handle& selection) {
+RunResult runStructure(const py::object& structure, const py::object& selection) {
     const std::string structureText = textOrFileBytes(structure, "structure");
     const SelectionRequest request = selectionRequest(selection);
     RunResult result;
