@@ -42,6 +42,8 @@ test-asan: deps
 
 bench: build
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@bash bench/whole_run.sh $(BUILD)
+	@bash bench/input_memory.sh $(BUILD)
 	@if ls $(BUILD)/python/molframe.*.so >/dev/null 2>&1; then \
 	  PYTHONPATH=$(BUILD)/python $(PYTHON) bench/module_bench.py --build $(BUILD); fi
 

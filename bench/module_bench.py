@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Runs per second through the Python module molframe on the 46-atom sample, beside the
-engine's own figure from build/engine_run_bench.
+engine's own figure from build/engine_bench (BM_EngineSample46Atoms, the same sample).
 
     PYTHONPATH=build/python /usr/bin/python3 bench/module_bench.py [--seconds S] [--build DIR]
 
@@ -45,23 +45,23 @@ def runs_per_second(call, seconds, threads=1):
     return sum(counts) / (time.perf_counter() - started)
 
 
-def engine_figure(build):
-    """The engine's own runs per second from the Google Benchmark, or None when not built."""
-    bench = build / "engine_run_bench"
+def engine_figures(build):
+    """The engine's own runs per second on the sample, by thread count, from the Google
+    Benchmark engine_bench; {} when it is not built."""
+    bench = build / "engine_bench"
     if not bench.exists():
-        return None
-    output = subprocess.run([str(bench), "--benchmark_format=json"], capture_output=True,
-                            text=True, check=True).stdout
-    run = json.loads(output)["benchmarks"][0]
-    seconds = run["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run["time_unit"]]
-    return 1.0 / seconds
+        return {}
+    output = subprocess.run([str(bench), "--benchmark_filter=BM_EngineSample46Atoms",
+                             "--benchmark_format=json"], capture_output=True, text=True,
+                            check=True).stdout
+    return {run["threads"]: run["items_per_second"] for run in json.loads(output)["benchmarks"]}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--seconds", type=float, default=2.0, help="time per line (default 2)")
     parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build",
-                        help="build folder holding engine_run_bench (default build/)")
+                        help="build folder holding engine_bench (default build/)")
     options = parser.parse_args()
 
     structure = (SAMPLE / "at.cif").read_text()
@@ -83,12 +83,12 @@ def main():
     for name, call, threads in cases:
         rate = runs_per_second(call, options.seconds, threads)
         print(f"  {name:<28s} {rate:10.0f} runs/s  {1e6 / rate * threads:8.1f} us per run")
-    engine = engine_figure(options.build)
-    if engine is None:
-        print("  engine (C++)                       not built: build/engine_run_bench is missing")
-    else:
-        print(f"  {'engine (C++, engine_run_bench)':<28s} {engine:10.0f} runs/s  "
-              f"{1e6 / engine:8.1f} us per run")
+    engine = engine_figures(options.build)
+    if not engine:
+        print(f"  engine in C++: not measured, {options.build / 'engine_bench'} is not built")
+    for threads, rate in sorted(engine.items()):
+        name = f"engine in C++, {threads} thread{'s' if threads > 1 else ''}"
+        print(f"  {name:<28s} {rate:10.0f} runs/s  {1e6 / rate * threads:8.1f} us per run")
 
 
 if __name__ == "__main__":
