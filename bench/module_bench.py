@@ -9,7 +9,8 @@ Each line times one way of calling molframe.run on examples/dk-ml7-66 for about 
 molecular coordinates and extents (the arrays are made on first use), with "all" and with atom
 numbers (each a first engine run for the atom count, then the run), and the kesp.dat text from
 two threads at once (the engine runs without the GIL, so with two free cores this comes near
-twice the one-thread figure).
+twice the one-thread figure). The CPU time per run is the process's, so it holds even on a busy
+machine, where the wall-clock rates fall.
 """
 
 import argparse
@@ -26,7 +27,8 @@ SAMPLE = ROOT / "examples" / "dk-ml7-66"
 
 
 def runs_per_second(call, seconds, threads=1):
-    """Calls `call` repeatedly in `threads` threads for about `seconds`; total calls per second."""
+    """Calls `call` repeatedly in `threads` threads for about `seconds`: total calls per second
+    of wall-clock time, and the process's CPU time per call in microseconds."""
     counts = [0] * threads
     stop = time.perf_counter() + seconds
 
@@ -37,12 +39,14 @@ def runs_per_second(call, seconds, threads=1):
             counts[slot] += 20
 
     started = time.perf_counter()
+    cpu_started = time.process_time()
     workers = [threading.Thread(target=worker, args=(k,)) for k in range(threads)]
     for w in workers:
         w.start()
     for w in workers:
         w.join()
-    return sum(counts) / (time.perf_counter() - started)
+    calls = sum(counts)
+    return calls / (time.perf_counter() - started), (time.process_time() - cpu_started) / calls * 1e6
 
 
 def engine_figures(build):
@@ -54,7 +58,9 @@ def engine_figures(build):
     output = subprocess.run([str(bench), "--benchmark_filter=BM_EngineSample46Atoms",
                              "--benchmark_format=json"], capture_output=True, text=True,
                             check=True).stdout
-    return {run["threads"]: run["items_per_second"] for run in json.loads(output)["benchmarks"]}
+    unit = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+    return {run["threads"]: (run["items_per_second"], run["cpu_time"] * unit[run["time_unit"]])
+            for run in json.loads(output)["benchmarks"]}
 
 
 def main():
@@ -79,16 +85,17 @@ def main():
         ("atom numbers 1 to 24", lambda: molframe.run(structure, range(1, 25)), 1),
         ("kesp.dat text, 2 threads", lambda: molframe.run(structure, selection), 2),
     ]
-    print(f"molframe.run on examples/dk-ml7-66 ({n} atoms), wall clock")
+    print(f"molframe.run on examples/dk-ml7-66 ({n} atoms): runs per second of wall-clock time, "
+          "CPU time per run")
     for name, call, threads in cases:
-        rate = runs_per_second(call, options.seconds, threads)
-        print(f"  {name:<28s} {rate:10.0f} runs/s  {1e6 / rate * threads:8.1f} us per run")
+        rate, cpu = runs_per_second(call, options.seconds, threads)
+        print(f"  {name:<30s} {rate:8.0f} runs/s  {cpu:7.1f} us CPU")
     engine = engine_figures(options.build)
     if not engine:
         print(f"  engine in C++: not measured, {options.build / 'engine_bench'} is not built")
-    for threads, rate in sorted(engine.items()):
+    for threads, (rate, cpu) in sorted(engine.items()):
         name = f"engine in C++, {threads} thread{'s' if threads > 1 else ''}"
-        print(f"  {name:<28s} {rate:10.0f} runs/s  {1e6 / rate * threads:8.1f} us per run")
+        print(f"  {name:<30s} {rate:8.0f} runs/s  {cpu:7.1f} us CPU")
 
 
 if __name__ == "__main__":
