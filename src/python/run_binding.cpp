@@ -74,8 +74,9 @@ py::array matrix3(const std::array<float, 9>& element, bool columnsAsRows) {
     return readOnly(array);
 }
 
+/// A one-dimensional array of the values.
 template <class T>
-py::array vector(std::initializer_list<T> values) {
+py::array valuesArray(std::initializer_list<T> values) {
     py::array_t<T> array(values.size());
     std::copy(values.begin(), values.end(), array.mutable_data());
     return readOnly(array);
@@ -266,7 +267,7 @@ py::object toAse(RunResult& result) {
         cached(result.labels, [&] { return atomTexts(result, result.data().atoms.label); });
     info["extents"] = cached(result.extents, [&] {
         const std::array<float, 3>& e = result.data().axes.extent;
-        return vector<float>({e[0], e[1], e[2]});
+        return valuesArray<float>({e[0], e[1], e[2]});
     });
     return atoms;
 }
@@ -301,11 +302,13 @@ The engine runs without the GIL: threads run structures in parallel.
 constexpr const char* toXyzDoc =
     R"(Writes the mc.xyz text to the path (a temporary file beside it, then renamed).
 
->>> import molframe, os, tempfile
->>> path = os.path.join(tempfile.mkdtemp(), "mc.xyz")
->>> molframe.run("examples/dk-ml7-66/at.cif").to_xyz(path)
->>> open(path).readline()
-' 46\n'
+>>> import molframe, pathlib, tempfile
+>>> with tempfile.TemporaryDirectory() as folder:
+...     path = pathlib.Path(folder, "mc.xyz")
+...     result = molframe.run("examples/dk-ml7-66/at.cif", "examples/dk-ml7-66/kesp.dat")
+...     result.to_xyz(path)
+...     path.read_text().splitlines()[:3]
+[' 46', '', 'O      5.2601366   1.2613285  -1.3248422']
 )";
 
 constexpr const char* toAseDoc = R"(The molecule in its principal frame as an ase.Atoms.
@@ -361,7 +364,7 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
         "cell", &RunResult::cell,
         [](const RunResult& r) {
             const CellParameters& c = r.data().cell;
-            return py::object(vector<float>({c.a, c.b, c.c, c.alpha, c.beta, c.gamma}));
+            return py::object(valuesArray<float>({c.a, c.b, c.c, c.alpha, c.beta, c.gamma}));
         },
         "a, b, c, alpha, beta, gamma as read (float32, 6).");
     property(
@@ -393,7 +396,7 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
         "centre", &RunResult::centre,
         [](const RunResult& r) {
             const CentrePoint& c = r.data().centre;
-            return py::object(vector<float>({c.x, c.y, c.z}));
+            return py::object(valuesArray<float>({c.x, c.y, c.z}));
         },
         "Centre of gravity of all atoms (float32, 3); zeros when near the origin.");
     property(
@@ -408,7 +411,7 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
         "extents", &RunResult::extents,
         [](const RunResult& r) {
             const std::array<float, 3>& e = r.data().axes.extent;
-            return py::object(vector<float>({e[0], e[1], e[2]}));
+            return py::object(valuesArray<float>({e[0], e[1], e[2]}));
         },
         "Extents along VL, VS, VV (float32, 3).");
     result.def_property_readonly(
