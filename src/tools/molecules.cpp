@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <numeric>
 #include <tuple>
 
@@ -379,34 +380,74 @@ std::size_t rootOf(std::vector<std::size_t>& parent, std::size_t s) {
     return s;
 }
 
-/// The molecule of a component, placed so that the seed image is its site where the file puts
-/// it: atoms in the order of Molecule::atoms, with their formula.
+/// The operation that most of the operations are; the identity when it is among the most.
+gemmi::Op mostCommonOperation(const std::vector<gemmi::Op>& operations) {
+    std::map<gemmi::Op, std::size_t> counts;
+    for (const gemmi::Op& op : operations) ++counts[op];
+    gemmi::Op common = gemmi::Op::identity();
+    std::size_t most = counts[common];
+    for (const auto& [op, count] : counts) {
+        if (count > most) {
+            common = op;
+            most = count;
+        }
+    }
+    return common;
+}
+
+/// Where an atom's operation goes in the order of a molecule's atoms: the index of its part
+/// within the cell among the space group's operations, then its lattice translation.
+std::pair<std::size_t, Shift> operationOrder(const gemmi::Op& op,
+                                             const std::vector<gemmi::Op>& ops) {
+    gemmi::Op withinCell = op;
+    withinCell.wrap();
+    Shift translation{};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        translation[axis] = (op.tran[axis] - withinCell.tran[axis]) / gemmi::Op::DEN;
+    }
+    const auto found = std::find(ops.begin(), ops.end(), withinCell);
+    return {static_cast<std::size_t>(found - ops.begin()), translation};
+}
+
+/// The molecule of a component: its images put beside the seed image where it is its site,
+/// then the whole moved by the inverse of the operation that most of its atoms share, so that
+/// as many atoms as can be are their sites unmoved. Atoms in the order of Molecule::atoms.
 Molecule placeMolecule(const Component& component, std::size_t seed,
                        const std::vector<CellImage>& images, const std::vector<Shift>& offset,
                        const std::vector<GrowingSite>& sites, const std::vector<gemmi::Op>& ops) {
     const Shift toSeedPlace = minus(images[seed].cellShift, offset[seed]);
-    struct Placed {
-        MoleculeAtom atom;
-        std::tuple<bool, std::size_t, Shift, std::size_t> order;
-    };
-    std::vector<Placed> placed;
+    std::vector<gemmi::Op> operations;
     for (const std::size_t i : component.images) {
         const Shift translation = plus(minus(offset[i], images[i].cellShift), toSeedPlace);
         gemmi::Op operation = ops[images[i].operation];
         for (std::size_t axis = 0; axis < 3; ++axis) {
             operation.tran[axis] += translation[axis] * gemmi::Op::DEN;
         }
-        const GrowingSite& site = sites[images[i].site];
-        const gemmi::Fractional fract = applyOperation(operation, site.fract);
-        MoleculeAtom atom{site.site, operation, {fract.x, fract.y, fract.z}};
-        placed.push_back({atom, {!isUnmoved(atom), images[i].operation, translation, site.site}});
+        operations.push_back(operation);
+    }
+    if (const gemmi::Op common = mostCommonOperation(operations); common != gemmi::Op::identity()) {
+        const gemmi::Op back = common.inverse();
+        for (gemmi::Op& operation : operations) operation = back.combine(operation);
+    }
+
+    struct Placed {
+        MoleculeAtom atom;
+        std::tuple<bool, std::size_t, Shift, std::size_t> order;
+    };
+    std::vector<Placed> placed;
+    std::vector<std::string> elements;
+    for (std::size_t k = 0; k < operations.size(); ++k) {
+        const GrowingSite& site = sites[images[component.images[k]].site];
+        const gemmi::Fractional fract = applyOperation(operations[k], site.fract);
+        const MoleculeAtom atom{site.site, operations[k], {fract.x, fract.y, fract.z}};
+        const auto [index, translation] = operationOrder(operations[k], ops);
+        placed.push_back({atom, {!isUnmoved(atom), index, translation, site.site}});
+        elements.push_back(site.element);
     }
     std::sort(placed.begin(), placed.end(),
               [](const Placed& p, const Placed& q) { return p.order < q.order; });
     Molecule molecule;
     for (const Placed& p : placed) molecule.atoms.push_back(p.atom);
-    std::vector<std::string> elements;
-    for (const std::size_t i : component.images) elements.push_back(sites[images[i].site].element);
     molecule.formula = hillFormula(elements);
     return molecule;
 }
