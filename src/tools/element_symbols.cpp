@@ -29,14 +29,13 @@ gemmi::El elementNamed(std::string_view letters) {
     return same ? element : gemmi::El::X;
 }
 
-/// How many leading characters of the type symbol name its element: 2, 1, or 0 for none.
+/// How many leading characters of the type symbol name its element: its one or two leading
+/// letters when they name an element and no letter follows; 0 for none ("Wat", "Ow", "?").
 std::size_t elementLength(std::string_view typeSymbol) {
-    if (typeSymbol.empty() || !isLetter(typeSymbol[0])) return 0;
-    if (typeSymbol.size() > 1 && isLetter(typeSymbol[1]) &&
-        elementNamed(typeSymbol.substr(0, 2)) != gemmi::El::X) {
-        return 2;
-    }
-    return elementNamed(typeSymbol.substr(0, 1)) != gemmi::El::X ? 1 : 0;
+    const std::size_t letters =
+        std::find_if_not(typeSymbol.begin(), typeSymbol.end(), isLetter) - typeSymbol.begin();
+    if (letters == 0 || letters > 2) return 0;
+    return elementNamed(typeSymbol.substr(0, letters)) != gemmi::El::X ? letters : 0;
 }
 
 }  // namespace

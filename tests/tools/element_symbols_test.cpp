@@ -11,9 +11,9 @@ namespace {
 
 TEST(ElementSymbolOfTest, TheElementATypeSymbolBeginsWith) {
     const std::pair<const char*, const char*> cases[] = {
-        {"C", "C"},  {"Na1+", "Na"}, {"O2-", "O"}, {"Si4+", "Si"}, {"NA", "Na"}, {"cl", "Cl"},
-        {"Ow", "O"}, {"Hw", "H"},    {"D", "D"},   {"Cs", "Cs"},   {"C1A", "C"}, {"Fe3+", "Fe"},
-        {"?", ""},   {"1X", ""},     {"Q1", ""},   {"", ""},       {"X", ""},    {"Jq", ""}};
+        {"C", "C"}, {"Na1+", "Na"}, {"O2-", "O"}, {"Si4+", "Si"}, {"NA", "Na"}, {"cl", "Cl"},
+        {"Ow", ""}, {"Wat", ""},    {"D", "D"},   {"Cs", "Cs"},   {"C1A", "C"}, {"Fe3+", "Fe"},
+        {"?", ""},  {"1X", ""},     {"Q1", ""},   {"", ""},       {"X", ""},    {"Jq", ""}};
     for (const auto& [type, element] : cases) EXPECT_EQ(elementSymbolOf(type), element) << type;
 }
 
@@ -30,12 +30,13 @@ std::vector<std::string> typesOf(const ImportedStructure& structure) {
 }
 
 TEST(WriteElementSymbolsTest, ChargesAndSuffixesGoAndTheNoteNamesEachOnce) {
-    ImportedStructure structure = withTypes({"Na1+", "C", "O2-", "Na1+", "c", "Cl", "Q", "Ow"});
+    ImportedStructure structure =
+        withTypes({"Na1+", "C", "O2-", "Na1+", "c", "Cl", "Q", "Ow", "C1A"});
     EXPECT_EQ(writeElementSymbols(structure),
-              "type symbols written as element symbols: Na1+ as Na, O2- as O, Ow as O");
+              "type symbols written as element symbols: Na1+ as Na, O2- as O, C1A as C");
     // Symbols that are an element alone or name none stay as written, letter case included.
     EXPECT_EQ(typesOf(structure),
-              (std::vector<std::string>{"Na", "C", "O", "Na", "c", "Cl", "Q", "O"}));
+              (std::vector<std::string>{"Na", "C", "O", "Na", "c", "Cl", "Q", "Ow", "C"}));
 }
 
 TEST(WriteElementSymbolsTest, NothingToChangeGivesNoNote) {

@@ -52,7 +52,7 @@ const std::string smallAtCif = "data_small\n" + molframe::test::alignedCellLines
                                molframe::test::atomSiteHeader() +
                                "Si1 Si 0 0 0 . .\n"
                                "Si2 Si 0.25 0.25 0.25 . .\n"
-                               "loop_\n";
+                               "loop_\n_atom_type_symbol\nSi\n";
 
 /// One site without a type symbol: an atom-site loop the importer reads.
 const std::string sitesWithoutTypes =
@@ -99,7 +99,7 @@ TEST(ImportCommandTest, NotesGoToStandardErrorAndTheRunSucceeds) {
               prefix + "385 of 385 sites without _atom_site_type_symbol: taken from the label\n" +
                   prefix + "385 sites written; molframe reads the first 300\n");
     const std::string atCif = dir.read("at.cif");
-    EXPECT_EQ(std::count(atCif.begin(), atCif.end(), '\n'), 1 + 6 + 8 + 385 + 1);
+    EXPECT_EQ(std::count(atCif.begin(), atCif.end(), '\n'), 1 + 6 + 8 + 385 + 2 + 9);
     EXPECT_EQ(dir.read("kesp.dat"), "\n\n\n\n300 0\n");
 }
 
@@ -149,7 +149,8 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
 }
 
 const std::string usageLine =
-    "usage: molframe-import [--block NAME] [--kesp all] INPUT.cif [-o OUTPUT]\n";
+    "usage: molframe-import [--block NAME] [--kesp all] [--molecule largest|N|all] "
+    "[--keep-type-symbols] INPUT.cif [-o OUTPUT]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportFailureTest,
