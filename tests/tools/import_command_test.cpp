@@ -257,7 +257,8 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
     dir.write("hw.cif", halfAndWater);
     dir.write("chain.cif",
               "data_c\n" + molframe::test::cellLines({"2.6", "10", "10", "90", "90", "90"}) +
-                  molframe::test::atomSiteColumns() + "Cu1 Cu 0 0 0\nCl1 Cl 0.5 0.1 0\n");
+                  "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n" + molframe::test::atomSiteColumns() +
+                  "Cu1 Cu 0 0 0\nCl1 Cl 0.5 0.1 0\n");
     const std::vector<std::string> before = folderContent(dir.path());
 
     const ProcessResult result = runImporter(dir, GetParam().args);
