@@ -176,16 +176,22 @@ std::vector<CellImage> cellImages(const std::vector<GrowingSite>& sites,
 /// that the images near a point are found in the bins around it (each with the lattice
 /// translation that brings it there) instead of among all images: O(N) for N images.
 struct CellGrid {
+    /// An image in its bin: where it is, and which it is.
+    struct Member {
+        gemmi::Fractional wrapped;
+        std::size_t image = 0;
+    };
     const gemmi::UnitCell* cell = nullptr;
-    const std::vector<CellImage>* images = nullptr;
-    std::array<int, 3> bins{};         ///< along a, b, c
-    std::array<double, 3> heights{};   ///< distance between opposite faces of the cell
-    std::vector<std::size_t> start;    ///< first entry of each bin in members; then the end
-    std::vector<std::size_t> members;  ///< image indices, bin by bin
+    std::array<int, 3> bins{};        ///< along a, b, c
+    std::array<double, 3> heights{};  ///< distance between opposite faces of the cell
+    std::vector<std::size_t> start;   ///< first entry of each bin in members; then the end
+    std::vector<Member> members;      ///< bin by bin, each bin in the order of the images
 };
 
-/// Most bins along one axis: a coarser grid only costs more distances to compute.
+/// Most bins along one axis, and most bins per image: finer bins cost more to look into than
+/// the distances they save.
 constexpr int binLimit = 64;
+constexpr std::size_t binsPerImage = 8;
 
 int binOf(const CellGrid& grid, std::size_t axis, double fract) {
     const int bins = grid.bins[axis];
@@ -199,15 +205,22 @@ std::size_t flatBin(const CellGrid& grid, const std::array<int, 3>& bin) {
            static_cast<std::size_t>(bin[2]);
 }
 
+/// The grid of bins about `width` wide (wider where the bins would be too many).
 CellGrid buildGrid(const gemmi::UnitCell& cell, const std::vector<CellImage>& images,
-                   double reach) {
+                   double width) {
     CellGrid grid;
     grid.cell = &cell;
-    grid.images = &images;
     grid.heights = {1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr};
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-        grid.bins[axis] =
-            std::clamp(static_cast<int>(std::floor(grid.heights[axis] / reach)), 1, binLimit);
+    const std::size_t mostBins = std::max<std::size_t>(1, binsPerImage * images.size());
+    for (;; width *= 1.25) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            grid.bins[axis] =
+                std::clamp(static_cast<int>(std::floor(grid.heights[axis] / width)), 1, binLimit);
+        }
+        const std::size_t bins = static_cast<std::size_t>(grid.bins[0]) *
+                                 static_cast<std::size_t>(grid.bins[1]) *
+                                 static_cast<std::size_t>(grid.bins[2]);
+        if (bins <= mostBins) break;
     }
     std::vector<std::size_t> binOfImage(images.size());
     grid.start.assign(static_cast<std::size_t>(grid.bins[0] * grid.bins[1] * grid.bins[2]) + 1, 0);
@@ -220,7 +233,9 @@ CellGrid buildGrid(const gemmi::UnitCell& cell, const std::vector<CellImage>& im
     std::partial_sum(grid.start.begin(), grid.start.end(), grid.start.begin());
     grid.members.resize(images.size());
     std::vector<std::size_t> filled(grid.start.begin(), grid.start.end() - 1);
-    for (std::size_t i = 0; i < images.size(); ++i) grid.members[filled[binOfImage[i]]++] = i;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        grid.members[filled[binOfImage[i]]++] = {images[i].wrapped, i};
+    }
     return grid;
 }
 
@@ -228,68 +243,119 @@ int floorDivide(int n, int d) {
     return n >= 0 ? n / d : -((-n + d - 1) / d);
 }
 
-/// Calls visit(j, shift, distanceSquared) for every image j whose translate by shift lies
-/// within reach of the point (a point within the cell). A point that is an image finds its
-/// own translates too, and itself with shift 0 at distance 0.
+/// Calls visit(j, shift, distanceSquared) for every image j up to image `last` whose translate
+/// by shift lies within reach of the point (a point within the cell). A point that is an image
+/// finds its own translates too, and itself with shift 0 at distance 0.
 template <class Visit>
 void forEachImageNear(const CellGrid& grid, const gemmi::Fractional& point, double reach,
-                      Visit&& visit) {
-    std::array<int, 3> base{};
-    std::array<int, 3> range{};
+                      std::size_t last, Visit&& visit) {
+    // Along each axis, the bins within reach and the lattice translation that brings each there.
+    std::array<std::vector<std::pair<int, int>>, 3> steps;
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        base[axis] = binOf(grid, axis, point.at(static_cast<int>(axis)));
-        range[axis] = static_cast<int>(std::ceil(reach * grid.bins[axis] / grid.heights[axis]));
+        // From the bin of the point reach below to that of the point reach above, as the
+        // fractional coordinate changes by at most reach / height.
+        const int bins = grid.bins[axis];
+        const double fract = point.at(static_cast<int>(axis));
+        const double span = reach / grid.heights[axis];
+        const int lowest = static_cast<int>(std::floor((fract - span) * bins));
+        const int highest = static_cast<int>(std::floor((fract + span) * bins));
+        for (int n = lowest; n <= highest; ++n) {
+            const int shift = floorDivide(n, bins);
+            steps[axis].emplace_back(n - shift * bins, shift);
+        }
     }
     const double reachSquared = reach * reach;
-    std::array<int, 3> step{};
-    for (step[0] = -range[0]; step[0] <= range[0]; ++step[0]) {
-        for (step[1] = -range[1]; step[1] <= range[1]; ++step[1]) {
-            for (step[2] = -range[2]; step[2] <= range[2]; ++step[2]) {
-                Shift shift{};
-                std::array<int, 3> bin{};
-                for (std::size_t axis = 0; axis < 3; ++axis) {
-                    const int n = base[axis] + step[axis];
-                    shift[axis] = floorDivide(n, grid.bins[axis]);
-                    bin[axis] = n - shift[axis] * grid.bins[axis];
-                }
-                const std::size_t flat = flatBin(grid, bin);
+    for (const auto& [binA, shiftA] : steps[0]) {
+        for (const auto& [binB, shiftB] : steps[1]) {
+            for (const auto& [binC, shiftC] : steps[2]) {
+                const Shift shift{shiftA, shiftB, shiftC};
+                const std::size_t flat = flatBin(grid, {binA, binB, binC});
                 for (std::size_t m = grid.start[flat]; m < grid.start[flat + 1]; ++m) {
-                    const std::size_t j = grid.members[m];
-                    const gemmi::Fractional& other = (*grid.images)[j].wrapped;
-                    const gemmi::Fractional delta(other.x + shift[0] - point.x,
-                                                  other.y + shift[1] - point.y,
-                                                  other.z + shift[2] - point.z);
+                    const CellGrid::Member& member = grid.members[m];
+                    if (member.image > last) break;
+                    const gemmi::Fractional delta(member.wrapped.x + shiftA - point.x,
+                                                  member.wrapped.y + shiftB - point.y,
+                                                  member.wrapped.z + shiftC - point.z);
+                    // A fractional step of f along an axis is at least f times the height.
+                    if (std::abs(delta.x) * grid.heights[0] > reach ||
+                        std::abs(delta.y) * grid.heights[1] > reach ||
+                        std::abs(delta.z) * grid.heights[2] > reach) {
+                        continue;
+                    }
                     const double distanceSquared =
                         grid.cell->orthogonalize_difference(delta).length_sq();
-                    if (distanceSquared <= reachSquared) visit(j, shift, distanceSquared);
+                    if (distanceSquared <= reachSquared) {
+                        visit(member.image, shift, distanceSquared);
+                    }
                 }
             }
         }
     }
 }
 
+/// A pair of images near each other: image `from` and the translate of image `to` by shift.
+struct ImagePair {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    Shift shift{};
+};
+
+/// The pairs of images that are one atom (within sameAtomDistance) and those that are bonded,
+/// each pair once, with `to` not after `from`.
+struct NearImages {
+    std::vector<ImagePair> same;
+    std::vector<ImagePair> bonded;
+};
+
+bool isPositive(const Shift& shift) {
+    return shift > Shift{};
+}
+
+/// One search around every image, as far as its bonds can reach.
+NearImages findNearImages(const CellGrid& grid, const std::vector<CellImage>& images,
+                          const std::vector<GrowingSite>& sites, double largestRadius) {
+    const double sameSquared = sameAtomDistance * sameAtomDistance;
+    NearImages near;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const double radius = sites[images[i].site].radius;
+        const auto visit = [&](std::size_t j, const Shift& shift, double distanceSquared) {
+            if (j == i && !isPositive(shift)) return;
+            if (distanceSquared <= sameSquared) {
+                near.same.push_back({i, j, shift});
+                return;
+            }
+            const double limit = radius + sites[images[j].site].radius + bondTolerance;
+            if (distanceSquared <= limit * limit) near.bonded.push_back({i, j, shift});
+        };
+        forEachImageNear(grid, images[i].wrapped, radius + largestRadius + bondTolerance, i, visit);
+    }
+    return near;
+}
+
 /// Which images stand for atoms: of images within sameAtomDistance of each other (a site on a
 /// special position) only the first; a site with an image at the place of an image of an
 /// earlier site (two sites given at one place) loses all its images, and is named in a note.
-std::vector<bool> distinctImages(const CellGrid& grid, const std::vector<GrowingSite>& sites,
+std::vector<bool> distinctImages(const std::vector<CellImage>& images,
+                                 const std::vector<ImagePair>& same,
+                                 const std::vector<GrowingSite>& sites,
                                  const ImportedStructure& structure,
                                  std::vector<std::string>& notes) {
-    const std::vector<CellImage>& images = *grid.images;
     std::vector<std::size_t> sameAs(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) sameAs[i] = i;
     std::vector<bool> atPlaceOfAnother(sites.size(), false);
+    for (const ImagePair& pair : same) {  // in the order of `from`, so earlier ones are settled
+        if (pair.to < sameAs[pair.from] && sameAs[pair.to] == pair.to) {
+            sameAs[pair.from] = pair.to;
+        }
+    }
     for (std::size_t i = 0; i < images.size(); ++i) {
-        sameAs[i] = i;
-        forEachImageNear(grid, images[i].wrapped, sameAtomDistance,
-                         [&](std::size_t j, const Shift&, double) {
-                             if (j < sameAs[i] && sameAs[j] == j) sameAs[i] = j;
-                         });
         if (images[sameAs[i]].site != images[i].site) atPlaceOfAnother[images[i].site] = true;
     }
     std::vector<bool> distinct(images.size());
-    std::vector<std::string> leftOut;
     for (std::size_t i = 0; i < images.size(); ++i) {
         distinct[i] = sameAs[i] == i && !atPlaceOfAnother[images[i].site];
     }
+    std::vector<std::string> leftOut;
     for (std::size_t s = 0; s < sites.size(); ++s) {
         if (atPlaceOfAnother[s]) leftOut.push_back(structure.sites[sites[s].site].label);
     }
@@ -307,24 +373,13 @@ struct Bond {
 };
 
 /// The bonds of every distinct image, both ways.
-std::vector<std::vector<Bond>> findBonds(const CellGrid& grid,
-                                         const std::vector<GrowingSite>& sites,
-                                         const std::vector<bool>& distinct, double reach) {
-    const std::vector<CellImage>& images = *grid.images;
-    std::vector<std::vector<Bond>> bonds(images.size());
-    const double sameSquared = sameAtomDistance * sameAtomDistance;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        if (!distinct[i]) continue;
-        const double radius = sites[images[i].site].radius;
-        forEachImageNear(
-            grid, images[i].wrapped, reach,
-            [&](std::size_t j, const Shift& shift, double distanceSquared) {
-                if (!distinct[j]) return;
-                const double limit = radius + sites[images[j].site].radius + bondTolerance;
-                if (distanceSquared > sameSquared && distanceSquared <= limit * limit) {
-                    bonds[i].push_back({j, shift});
-                }
-            });
+std::vector<std::vector<Bond>> bondsOf(const std::vector<ImagePair>& bonded,
+                                       const std::vector<bool>& distinct) {
+    std::vector<std::vector<Bond>> bonds(distinct.size());
+    for (const ImagePair& pair : bonded) {
+        if (!distinct[pair.from] || !distinct[pair.to]) continue;
+        bonds[pair.from].push_back({pair.to, pair.shift});
+        bonds[pair.to].push_back({pair.from, minus(Shift{}, pair.shift)});
     }
     return bonds;
 }
@@ -469,10 +524,11 @@ CrystalMolecules findMolecules(const ImportedStructure& structure, const std::st
     const std::vector<CellImage> images = cellImages(sites, ops);
     double largestRadius = 0.0;
     for (const GrowingSite& site : sites) largestRadius = std::max(largestRadius, site.radius);
-    const double reach = 2.0 * largestRadius + bondTolerance;
-    const CellGrid grid = buildGrid(cell, images, reach);
-    const std::vector<bool> distinct = distinctImages(grid, sites, structure, found.notes);
-    const std::vector<std::vector<Bond>> bonds = findBonds(grid, sites, distinct, reach);
+    const CellGrid grid = buildGrid(cell, images, 2.0 * largestRadius + bondTolerance);
+    const NearImages near = findNearImages(grid, images, sites, largestRadius);
+    const std::vector<bool> distinct =
+        distinctImages(images, near.same, sites, structure, found.notes);
+    const std::vector<std::vector<Bond>> bonds = bondsOf(near.bonded, distinct);
     std::vector<std::size_t> componentOf;
     std::vector<Shift> offset;
     const std::vector<Component> components =
