@@ -249,26 +249,28 @@ int floorDivide(int n, int d) {
 template <class Visit>
 void forEachImageNear(const CellGrid& grid, const gemmi::Fractional& point, double reach,
                       std::size_t last, Visit&& visit) {
-    // Along each axis, the bins within reach and the lattice translation that brings each there.
-    std::array<std::vector<std::pair<int, int>>, 3> steps;
+    // Along each axis, from the bin of the point reach below to that of the point reach above:
+    // the fractional coordinate changes by at most reach / height. A bin number outside the
+    // cell is the bin within it and a lattice translation.
+    std::array<int, 3> lowest{};
+    std::array<int, 3> highest{};
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        // From the bin of the point reach below to that of the point reach above, as the
-        // fractional coordinate changes by at most reach / height.
-        const int bins = grid.bins[axis];
         const double fract = point.at(static_cast<int>(axis));
         const double span = reach / grid.heights[axis];
-        const int lowest = static_cast<int>(std::floor((fract - span) * bins));
-        const int highest = static_cast<int>(std::floor((fract + span) * bins));
-        for (int n = lowest; n <= highest; ++n) {
-            const int shift = floorDivide(n, bins);
-            steps[axis].emplace_back(n - shift * bins, shift);
-        }
+        lowest[axis] = static_cast<int>(std::floor((fract - span) * grid.bins[axis]));
+        highest[axis] = static_cast<int>(std::floor((fract + span) * grid.bins[axis]));
     }
+    const auto binAndShift = [&](std::size_t axis, int n) {
+        const int shift = floorDivide(n, grid.bins[axis]);
+        return std::pair<int, int>(n - shift * grid.bins[axis], shift);
+    };
     const double reachSquared = reach * reach;
-    for (const auto& [binA, shiftA] : steps[0]) {
-        for (const auto& [binB, shiftB] : steps[1]) {
-            for (const auto& [binC, shiftC] : steps[2]) {
-                const Shift shift{shiftA, shiftB, shiftC};
+    for (int na = lowest[0]; na <= highest[0]; ++na) {
+        const auto [binA, shiftA] = binAndShift(0, na);
+        for (int nb = lowest[1]; nb <= highest[1]; ++nb) {
+            const auto [binB, shiftB] = binAndShift(1, nb);
+            for (int nc = lowest[2]; nc <= highest[2]; ++nc) {
+                const auto [binC, shiftC] = binAndShift(2, nc);
                 const std::size_t flat = flatBin(grid, {binA, binB, binC});
                 for (std::size_t m = grid.start[flat]; m < grid.start[flat + 1]; ++m) {
                     const CellGrid::Member& member = grid.members[m];
@@ -285,7 +287,7 @@ void forEachImageNear(const CellGrid& grid, const gemmi::Fractional& point, doub
                     const double distanceSquared =
                         grid.cell->orthogonalize_difference(delta).length_sq();
                     if (distanceSquared <= reachSquared) {
-                        visit(member.image, shift, distanceSquared);
+                        visit(member.image, Shift{shiftA, shiftB, shiftC}, distanceSquared);
                     }
                 }
             }
@@ -293,146 +295,100 @@ void forEachImageNear(const CellGrid& grid, const gemmi::Fractional& point, doub
     }
 }
 
-/// A pair of images near each other: image `from` and the translate of image `to` by shift.
-struct ImagePair {
-    std::size_t from = 0;
-    std::size_t to = 0;
-    Shift shift{};
+/// What the growth has learnt of the images so far: which are one atom with an earlier image,
+/// found out for the images of a site when the growth first reaches it. Only the molecules'
+/// own images are searched around, one placement of each molecule.
+struct Growth {
+    const CellGrid* grid = nullptr;
+    const std::vector<CellImage>* images = nullptr;
+    const std::vector<GrowingSite>* sites = nullptr;
+    std::size_t operations = 0;  ///< images per site
+    double largestRadius = 0.0;
+    std::vector<std::size_t> sameAs;       ///< the image each stands for; `unknown` until found
+    std::vector<bool> siteChecked;         ///< sameAs known for every image of the site
+    std::vector<bool> atPlaceOfAnother;    ///< an image of the site is one of an earlier site
+    std::vector<std::size_t> componentOf;  ///< `unknown` until a growth reaches the image
+    std::vector<Shift> offset;             ///< the image's place in its molecule: wrapped + offset
 };
 
-/// The pairs of images that are one atom (within sameAtomDistance) and those that are bonded,
-/// each pair once, with `to` not after `from`.
-struct NearImages {
-    std::vector<ImagePair> same;
-    std::vector<ImagePair> bonded;
-};
+constexpr std::size_t unknown = static_cast<std::size_t>(-1);
 
-bool isPositive(const Shift& shift) {
-    return shift > Shift{};
-}
-
-/// One search around every image, as far as its bonds can reach.
-NearImages findNearImages(const CellGrid& grid, const std::vector<CellImage>& images,
-                          const std::vector<GrowingSite>& sites, double largestRadius) {
-    const double sameSquared = sameAtomDistance * sameAtomDistance;
-    NearImages near;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        const double radius = sites[images[i].site].radius;
-        const auto visit = [&](std::size_t j, const Shift& shift, double distanceSquared) {
-            if (j == i && !isPositive(shift)) return;
-            if (distanceSquared <= sameSquared) {
-                near.same.push_back({i, j, shift});
-                return;
-            }
-            const double limit = radius + sites[images[j].site].radius + bondTolerance;
-            if (distanceSquared <= limit * limit) near.bonded.push_back({i, j, shift});
-        };
-        forEachImageNear(grid, images[i].wrapped, radius + largestRadius + bondTolerance, i, visit);
+/// The first image that the image is one atom with (within sameAtomDistance): the lowest
+/// earlier image that stands for itself, else the image itself.
+std::size_t sameAtomAs(Growth& growth, std::size_t i) {
+    if (growth.sameAs[i] != unknown) return growth.sameAs[i];
+    std::vector<std::size_t> near;
+    if (i > 0) {
+        forEachImageNear(*growth.grid, (*growth.images)[i].wrapped, sameAtomDistance, i - 1,
+                         [&](std::size_t j, const Shift&, double) { near.push_back(j); });
     }
-    return near;
-}
-
-/// Which images stand for atoms: of images within sameAtomDistance of each other (a site on a
-/// special position) only the first; a site with an image at the place of an image of an
-/// earlier site (two sites given at one place) loses all its images, and is named in a note.
-std::vector<bool> distinctImages(const std::vector<CellImage>& images,
-                                 const std::vector<ImagePair>& same,
-                                 const std::vector<GrowingSite>& sites,
-                                 const ImportedStructure& structure,
-                                 std::vector<std::string>& notes) {
-    std::vector<std::size_t> sameAs(images.size());
-    for (std::size_t i = 0; i < images.size(); ++i) sameAs[i] = i;
-    std::vector<bool> atPlaceOfAnother(sites.size(), false);
-    for (const ImagePair& pair : same) {  // in the order of `from`, so earlier ones are settled
-        if (pair.to < sameAs[pair.from] && sameAs[pair.to] == pair.to) {
-            sameAs[pair.from] = pair.to;
+    std::sort(near.begin(), near.end());
+    growth.sameAs[i] = i;
+    for (const std::size_t j : near) {
+        if (sameAtomAs(growth, j) == j) {
+            growth.sameAs[i] = j;
+            break;
         }
     }
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        if (images[sameAs[i]].site != images[i].site) atPlaceOfAnother[images[i].site] = true;
-    }
-    std::vector<bool> distinct(images.size());
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        distinct[i] = sameAs[i] == i && !atPlaceOfAnother[images[i].site];
-    }
-    std::vector<std::string> leftOut;
-    for (std::size_t s = 0; s < sites.size(); ++s) {
-        if (atPlaceOfAnother[s]) leftOut.push_back(structure.sites[sites[s].site].label);
-    }
-    if (!leftOut.empty()) {
-        notes.push_back(sitesText(leftOut.size()) +
-                        " at the place of an earlier site left out:" + namesOf(leftOut));
-    }
-    return distinct;
+    return growth.sameAs[i];
 }
 
-/// A bond from an image to the translate of another image by shift.
-struct Bond {
-    std::size_t to = 0;
-    Shift shift{};
-};
-
-/// The bonds of every distinct image, both ways.
-std::vector<std::vector<Bond>> bondsOf(const std::vector<ImagePair>& bonded,
-                                       const std::vector<bool>& distinct) {
-    std::vector<std::vector<Bond>> bonds(distinct.size());
-    for (const ImagePair& pair : bonded) {
-        if (!distinct[pair.from] || !distinct[pair.to]) continue;
-        bonds[pair.from].push_back({pair.to, pair.shift});
-        bonds[pair.to].push_back({pair.from, minus(Shift{}, pair.shift)});
+/// Finds which image each image of the site stands for; a site with an image at the place of
+/// an image of an earlier site (two sites given at one place) is marked.
+void checkSite(Growth& growth, std::size_t s) {
+    if (growth.siteChecked[s]) return;
+    growth.siteChecked[s] = true;
+    for (std::size_t k = 0; k < growth.operations; ++k) {
+        const std::size_t i = s * growth.operations + k;
+        if ((*growth.images)[sameAtomAs(growth, i)].site != s) growth.atPlaceOfAnother[s] = true;
     }
-    return bonds;
+}
+
+/// True when the image stands for an atom: it is no other image's atom, and its site is at no
+/// earlier site's place.
+bool isDistinct(Growth& growth, std::size_t i) {
+    const std::size_t s = (*growth.images)[i].site;
+    checkSite(growth, s);
+    return !growth.atPlaceOfAnother[s] && growth.sameAs[i] == i;
 }
 
 /// Images connected by bonds, each with the lattice translation that puts it beside the
 /// others; a network when some image is reached at two translations.
 struct Component {
-    std::vector<std::size_t> images;  ///< the first is where the search began
+    std::vector<std::size_t> images;  ///< the first is where the growth began
     bool network = false;
 };
 
-/// The connected sets of distinct images, breadth first; `offset` receives each image's
-/// translation (its place is wrapped + offset).
-std::vector<Component> connectedImages(const std::vector<CellImage>& images,
-                                       const std::vector<bool>& distinct,
-                                       const std::vector<std::vector<Bond>>& bonds,
-                                       std::vector<std::size_t>& componentOf,
-                                       std::vector<Shift>& offset) {
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
-    componentOf.assign(images.size(), none);
-    offset.assign(images.size(), Shift{});
-    std::vector<Component> components;
-    for (std::size_t seed = 0; seed < images.size(); ++seed) {
-        if (!distinct[seed] || componentOf[seed] != none) continue;
-        Component component;
-        componentOf[seed] = components.size();
-        offset[seed] = images[seed].cellShift;
-        component.images.push_back(seed);
-        for (std::size_t next = 0; next < component.images.size(); ++next) {
-            const std::size_t a = component.images[next];
-            for (const Bond& bond : bonds[a]) {
-                const Shift wanted = plus(offset[a], bond.shift);
-                if (componentOf[bond.to] == none) {
-                    componentOf[bond.to] = components.size();
-                    offset[bond.to] = wanted;
-                    component.images.push_back(bond.to);
-                } else if (offset[bond.to] != wanted) {
-                    component.network = true;
-                }
+/// Grows the connected images from the seed, breadth first: around each image reached, every
+/// distinct image whose translate is bonded to it joins, at the translation that puts it there.
+Component growComponent(Growth& growth, std::size_t seed, std::size_t number) {
+    const std::vector<CellImage>& images = *growth.images;
+    const std::vector<GrowingSite>& sites = *growth.sites;
+    Component component;
+    growth.componentOf[seed] = number;
+    growth.offset[seed] = images[seed].cellShift;
+    component.images.push_back(seed);
+    const double sameSquared = sameAtomDistance * sameAtomDistance;
+    for (std::size_t next = 0; next < component.images.size(); ++next) {
+        const std::size_t a = component.images[next];
+        const double radius = sites[images[a].site].radius;
+        const auto visit = [&](std::size_t j, const Shift& shift, double distanceSquared) {
+            const double limit = radius + sites[images[j].site].radius + bondTolerance;
+            if (distanceSquared <= sameSquared || distanceSquared > limit * limit) return;
+            if (!isDistinct(growth, j)) return;
+            const Shift wanted = plus(growth.offset[a], shift);
+            if (growth.componentOf[j] == unknown) {
+                growth.componentOf[j] = number;
+                growth.offset[j] = wanted;
+                component.images.push_back(j);
+            } else if (growth.offset[j] != wanted) {
+                component.network = true;
             }
-        }
-        components.push_back(std::move(component));
+        };
+        forEachImageNear(*growth.grid, images[a].wrapped,
+                         radius + growth.largestRadius + bondTolerance, images.size(), visit);
     }
-    return components;
-}
-
-/// Union-find over sites: sites joined by a bond between any of their images are one orbit.
-std::size_t rootOf(std::vector<std::size_t>& parent, std::size_t s) {
-    while (parent[s] != s) {
-        parent[s] = parent[parent[s]];
-        s = parent[s];
-    }
-    return s;
+    return component;
 }
 
 /// The operation that most of the operations are; the identity when it is among the most.
@@ -525,46 +481,50 @@ CrystalMolecules findMolecules(const ImportedStructure& structure, const std::st
     double largestRadius = 0.0;
     for (const GrowingSite& site : sites) largestRadius = std::max(largestRadius, site.radius);
     const CellGrid grid = buildGrid(cell, images, 2.0 * largestRadius + bondTolerance);
-    const NearImages near = findNearImages(grid, images, sites, largestRadius);
-    const std::vector<bool> distinct =
-        distinctImages(images, near.same, sites, structure, found.notes);
-    const std::vector<std::vector<Bond>> bonds = bondsOf(near.bonded, distinct);
-    std::vector<std::size_t> componentOf;
-    std::vector<Shift> offset;
-    const std::vector<Component> components =
-        connectedImages(images, distinct, bonds, componentOf, offset);
+    Growth growth{&grid,
+                  &images,
+                  &sites,
+                  ops.size(),
+                  largestRadius,
+                  std::vector<std::size_t>(images.size(), unknown),
+                  std::vector<bool>(sites.size(), false),
+                  std::vector<bool>(sites.size(), false),
+                  std::vector<std::size_t>(images.size(), unknown),
+                  std::vector<Shift>(images.size())};
 
-    for (const Component& component : components) {
-        if (!component.network) continue;
-        const std::string& label =
-            structure.sites[sites[images[component.images.front()].site].site].label;
-        found.network = "extended network: the atoms bonded to " + label +
-                        " reach its lattice translate, so the structure has no discrete molecule";
-        return found;
+    // Each molecule grows from the first site not yet in one, where the file puts it. The sites
+    // it reaches are in no other molecule: every image of a site lies in an image of it.
+    std::vector<std::string> leftOut;
+    for (std::size_t s = 0; s < sites.size(); ++s) {
+        checkSite(growth, s);
+        if (growth.atPlaceOfAnother[s]) leftOut.push_back(structure.sites[sites[s].site].label);
     }
-
-    // Every image of a site lies in an image of one molecule: sites joined in a component are
-    // one molecule, and each molecule is placed once, from its first site.
-    std::vector<std::size_t> parent(sites.size());
-    std::iota(parent.begin(), parent.end(), 0);
-    for (const Component& component : components) {
-        const std::size_t first = images[component.images.front()].site;
-        for (const std::size_t i : component.images) {
-            parent[rootOf(parent, images[i].site)] = rootOf(parent, first);
-        }
+    if (!leftOut.empty()) {
+        found.notes.push_back(sitesText(leftOut.size()) +
+                              " at the place of an earlier site left out:" + namesOf(leftOut));
     }
     std::vector<bool> placed(sites.size(), false);
     for (std::size_t s = 0; s < sites.size(); ++s) {
         const std::size_t seed = s * ops.size();  // the identity is the first operation
-        const std::size_t root = rootOf(parent, s);
-        if (!distinct[seed] || placed[root]) continue;
-        placed[root] = true;
+        if (placed[s] || !isDistinct(growth, seed)) continue;
+        const Component component = growComponent(growth, seed, found.molecules.size());
+        if (component.network) {
+            found.molecules.clear();
+            found.network = "extended network: the atoms bonded to " +
+                            structure.sites[sites[s].site].label +
+                            " reach its lattice translate, so the structure has no discrete "
+                            "molecule";
+            return found;
+        }
+        for (const std::size_t i : component.images) placed[images[i].site] = true;
         found.molecules.push_back(
-            placeMolecule(components[componentOf[seed]], seed, images, offset, sites, ops));
+            placeMolecule(component, seed, images, growth.offset, sites, ops));
     }
-    std::stable_sort(
-        found.molecules.begin(), found.molecules.end(),
-        [](const Molecule& p, const Molecule& q) { return p.atoms.size() > q.atoms.size(); });
+    std::sort(found.molecules.begin(), found.molecules.end(),
+              [](const Molecule& p, const Molecule& q) {
+                  if (p.atoms.size() != q.atoms.size()) return p.atoms.size() > q.atoms.size();
+                  return p.atoms.front().site < q.atoms.front().site;
+              });
     return found;
 }
 
