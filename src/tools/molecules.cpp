@@ -148,7 +148,7 @@ gemmi::Fractional applyOperation(const gemmi::Op& op, const gemmi::Fractional& f
 struct CellImage {
     std::size_t site = 0;       ///< index into the growing sites
     std::size_t operation = 0;  ///< index into the operations
-    gemmi::Fractional wrapped;  ///< within the cell: 0 <= x, y, z <= 1
+    gemmi::Fractional wrapped;  ///< within the cell: 0 <= x, y, z < 1
     Shift cellShift{};          ///< the image itself is wrapped + cellShift
 };
 
@@ -162,9 +162,11 @@ std::vector<CellImage> cellImages(const std::vector<GrowingSite>& sites,
             const gemmi::Fractional image = applyOperation(ops[k], sites[s].fract);
             CellImage cellImage{s, k, image, {}};
             for (int axis = 0; axis < 3; ++axis) {
-                const double whole = std::floor(image.at(axis));
+                double whole = std::floor(image.at(axis));
+                // A coordinate just below a whole number can round up to it: -1e-17 + 1 is 1.
+                if (image.at(axis) - whole >= 1.0) whole += 1.0;
                 cellImage.cellShift[static_cast<std::size_t>(axis)] = static_cast<int>(whole);
-                cellImage.wrapped.at(axis) = image.at(axis) - whole;
+                cellImage.wrapped.at(axis) = std::max(0.0, image.at(axis) - whole);
             }
             images.push_back(cellImage);
         }
@@ -344,6 +346,22 @@ void checkSite(Growth& growth, std::size_t s) {
     }
 }
 
+/// Checks every site, and names in a note those left out for being at an earlier site's place.
+void noteSitesAtPlacesOfOthers(Growth& growth, const ImportedStructure& structure,
+                               std::vector<std::string>& notes) {
+    std::vector<std::string> leftOut;
+    for (std::size_t s = 0; s < growth.sites->size(); ++s) {
+        checkSite(growth, s);
+        if (growth.atPlaceOfAnother[s]) {
+            leftOut.push_back(structure.sites[(*growth.sites)[s].site].label);
+        }
+    }
+    if (!leftOut.empty()) {
+        notes.push_back(sitesText(leftOut.size()) +
+                        " at the place of an earlier site left out:" + namesOf(leftOut));
+    }
+}
+
 /// True when the image stands for an atom: it is no other image's atom, and its site is at no
 /// earlier site's place.
 bool isDistinct(Growth& growth, std::size_t i) {
@@ -480,7 +498,11 @@ CrystalMolecules findMolecules(const ImportedStructure& structure, const std::st
     const std::vector<CellImage> images = cellImages(sites, ops);
     double largestRadius = 0.0;
     for (const GrowingSite& site : sites) largestRadius = std::max(largestRadius, site.radius);
-    const CellGrid grid = buildGrid(cell, images, 2.0 * largestRadius + bondTolerance);
+    const double reach = 2.0 * largestRadius + bondTolerance;
+    if (std::min({1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr}) * binLimit < reach) {
+        throw ImportError{sourceName + ": the cell is too thin for bonds between its atoms"};
+    }
+    const CellGrid grid = buildGrid(cell, images, reach);
     Growth growth{&grid,
                   &images,
                   &sites,
@@ -492,17 +514,10 @@ CrystalMolecules findMolecules(const ImportedStructure& structure, const std::st
                   std::vector<std::size_t>(images.size(), unknown),
                   std::vector<Shift>(images.size())};
 
+    noteSitesAtPlacesOfOthers(growth, structure, found.notes);
+
     // Each molecule grows from the first site not yet in one, where the file puts it. The sites
     // it reaches are in no other molecule: every image of a site lies in an image of it.
-    std::vector<std::string> leftOut;
-    for (std::size_t s = 0; s < sites.size(); ++s) {
-        checkSite(growth, s);
-        if (growth.atPlaceOfAnother[s]) leftOut.push_back(structure.sites[sites[s].site].label);
-    }
-    if (!leftOut.empty()) {
-        found.notes.push_back(sitesText(leftOut.size()) +
-                              " at the place of an earlier site left out:" + namesOf(leftOut));
-    }
     std::vector<bool> placed(sites.size(), false);
     for (std::size_t s = 0; s < sites.size(); ++s) {
         const std::size_t seed = s * ops.size();  // the identity is the first operation

@@ -245,13 +245,19 @@ TEST(MoleculePlacementTest, MostAtomsStayWhereTheFilePutsThem) {
     EXPECT_EQ(found.molecules[0].atoms[0].fract, (std::array<double, 3>{0.08, 0.5, 0.5}));
 }
 
-TEST(FindMoleculesTest, ACellWithoutVolumeIsAnError) {
-    const std::string flat = crystal("10.0", "10.0", "0", p1, "C1 C 0.5 0.5 0.5 .\n");
-    try {
-        findMolecules(importStructure(flat, "flat.cif", {}), "flat.cif");
-        FAIL() << "no error";
-    } catch (const ImportError& error) {
-        EXPECT_EQ(error.message, "flat.cif: the cell has no volume, so no molecule can be grown");
+TEST(FindMoleculesTest, CellsThatHoldNoMoleculeAreErrors) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"0", "flat.cif: the cell has no volume, so no molecule can be grown"},
+        {"-3", "flat.cif: the cell has no volume, so no molecule can be grown"},
+        {"0.02", "flat.cif: the cell is too thin for bonds between its atoms"}};
+    for (const auto& [c, message] : cases) {
+        const std::string flat = crystal("10.0", "10.0", c, p1, "C1 C 0.5 0.5 0.5 .\n");
+        try {
+            findMolecules(importStructure(flat, "flat.cif", {}), "flat.cif");
+            ADD_FAILURE() << c << ": no error";
+        } catch (const ImportError& error) {
+            EXPECT_EQ(error.message, message);
+        }
     }
 }
 
