@@ -234,6 +234,15 @@ TEST(ImportOutputTest, DevicesAndDescriptorsAreWrittenDirectly) {
     EXPECT_EQ(folderContent(dir.path()), std::vector<std::string>{"in.cif"});
 }
 
+TEST(ImportOutputTest, AFailingStandardOutputIsAnError) {
+    Scratch dir;
+    dir.write("in.cif", smallCif);
+    const ProcessResult result = molframe::test::runProgram(
+        "/bin/sh", {"-c", "'" + importer + "' in.cif -o - > /dev/full"}, dir.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "molframe-import: -: cannot write: No space left on device\n");
+}
+
 struct FailureCase {
     const char* name;
     std::vector<std::string> args;
