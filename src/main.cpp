@@ -1,7 +1,55 @@
 // molframe: principal axes of a molecule from "at.cif" and "kesp.dat" in the working directory.
-// Arguments, environment and standard input are ignored.
-#include "run/run.hpp"
+// Takes no arguments but --help and --version; any other is ignored with a warning.
+#include <cstdio>
+#include <string>
+#include <string_view>
 
-int main() {
-    return molframe::runMolframe();
+#include "run/folder_run.hpp"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: molframe [--help | --version]\n"
+    "\n"
+    "Finds the principal axes of a molecule in a crystal structure. Run it in a folder that\n"
+    "holds the two inputs; it takes no other arguments and asks nothing.\n"
+    "\n"
+    "Reads:\n"
+    "  at.cif    the structure: the cell lines and the atom-site loop (label, type symbol,\n"
+    "            x, y, z, ..., disorder assembly, disorder group)\n"
+    "  kesp.dat  the selection: one flag digit per atom, or a blank flag record and a range\n"
+    "Writes:\n"
+    "  at.dat    the report: cell, atom listing, selection, transfer matrix, centre of\n"
+    "            gravity, moment tensor, principal axes with extents, molecular coordinates\n"
+    "  mc.xyz    the molecule in its principal frame, as an XYZ file\n"
+    "\n"
+    "Exit status: 0 when the run went through (a note names any floating-point exceptions);\n"
+    "2 when an input is missing or unreadable or an output cannot be written, with one line\n"
+    "naming the file, the record and the cause. Warnings on misread input leave the status.\n"
+    "\n"
+    "Any CIF: molframe-import converts it to the at.cif that molframe reads (and can complete\n"
+    "molecules by symmetry); molframe-batch runs many structures at once.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string ignored;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("molframe %s\n", MOLFRAME_VERSION);
+            return 0;
+        }
+        ignored += ignored.empty() ? "" : " ";
+        ignored += argument;
+    }
+    if (!ignored.empty()) {
+        std::fprintf(stderr, "molframe: arguments ignored (molframe takes none): %s\n",
+                     ignored.c_str());
+    }
+    return molframe::runInFolder();
 }

@@ -1,7 +1,7 @@
 // Cell parameter block: the six cell lines of "at.cif" and the cell line of the report.
 #pragma once
 
-#include "run/records.hpp"
+#include "record/records.hpp"
 #include "run/run_data.hpp"
 
 namespace molframe {

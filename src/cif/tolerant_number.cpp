@@ -1,6 +1,6 @@
 #include "cif/tolerant_number.hpp"
 
-#include "run/records.hpp"
+#include "record/records.hpp"
 
 namespace molframe {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "run/fixed_text.hpp"
+#include "record/fixed_text.hpp"
 
 namespace molframe {
 

@@ -8,7 +8,7 @@
 #include "eigen/eigenvalues.hpp"
 #include "eigen/eigenvectors.hpp"
 #include "eigen/reduction.hpp"
-#include "run/records.hpp"
+#include "record/records.hpp"
 
 namespace molframe {
 

@@ -3,17 +3,10 @@
 
 #include <cstdint>
 
-#include "run/records.hpp"
+#include "record/records.hpp"
 #include "run/run_data.hpp"
 
 namespace molframe {
-
-/// A point of the Cartesian frame, in the length unit of the cell.
-struct CentrePoint {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
 
 /// Unweighted mean of cartX, cartY, cartZ over atoms 1 to atomCount (single-precision sums in
 /// table order, each divided by atomCount); exactly 0 unless (cx cx + cy cy) + cz cz > 0.1,

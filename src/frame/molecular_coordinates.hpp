@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "run/records.hpp"
+#include "record/records.hpp"
 #include "run/run_data.hpp"
 
 namespace molframe {

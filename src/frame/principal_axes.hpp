@@ -1,7 +1,7 @@
 // Principal axes VL, VS, VV of the moment tensor, with their extents.
 #pragma once
 
-#include "run/records.hpp"
+#include "record/records.hpp"
 #include "run/run_data.hpp"
 
 namespace molframe {

@@ -1,7 +1,7 @@
 // Atom listing: the report's one line per atom, the AtomTable rows, atomCount and flagCount.
 #pragma once
 
-#include "run/records.hpp"
+#include "record/records.hpp"
 #include "run/run_data.hpp"
 
 namespace molframe {

@@ -2,7 +2,7 @@
 // their echo in the report.
 #pragma once
 
-#include "run/records.hpp"
+#include "record/records.hpp"
 #include "run/run_data.hpp"
 
 namespace molframe {

@@ -1,9 +1,21 @@
-// Run control: the four files, the phases in their fixed order, and the stop.
+// Run control: the phases in their fixed order over the run's files and tables.
 #pragma once
+
+#include "record/records.hpp"
+#include "run/run_data.hpp"
 
 namespace molframe {
 
-/// One whole run in the working directory; returns the exit status (0, or 2 after a failure).
-int runMolframe();
+/// The four files of a run, in the order they are opened.
+struct RunFiles {
+    RecordFile& structure;  ///< "at.cif"
+    RecordFile& report;     ///< "at.dat"
+    RecordFile& selection;  ///< "kesp.dat"
+    RecordFile& xyz;        ///< "mc.xyz"
+};
+
+/// Runs every phase once, strictly one after the other, from the cell block to "mc.xyz".
+/// A read that meets the end of a file or a bad field ends the run with RunFailure.
+void runPhases(RunFiles files, RunData& run);
 
 }  // namespace molframe

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
-#include "run/fixed_text.hpp"
+#include "record/fixed_text.hpp"
 
 namespace molframe {
 
@@ -82,6 +84,13 @@ struct TransferMatrix {
     float t33 = 0.0f;
 };
 
+/// A point of the Cartesian frame, in the length unit of the cell.
+struct CentrePoint {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
 /// Position of element (row, column), counting from 1, of a 3 by 3 matrix stored by columns
 /// with leading dimension 3 (the tensor and the axes): (row - 1) + 3 (column - 1).
 constexpr int32_t tensorPosition(int32_t row, int32_t column) {
@@ -110,8 +119,11 @@ struct RunData {
     int32_t atomCount = 0;
     SelectionSpec selection;
     TransferMatrix transfer;
+    CentrePoint centre;
     MomentTensor moments;
     PrincipalAxes axes;
+    /// Lines that say where the input was misread, without the "molframe: " in front.
+    std::vector<std::string> warnings;
 };
 
 }  // namespace molframe

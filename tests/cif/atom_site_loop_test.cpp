@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cif/cif_support.hpp"
-#include "run/failure.hpp"
+#include "record/failure.hpp"
 #include "support/cif_text.hpp"
 #include "support/site_row.hpp"
 

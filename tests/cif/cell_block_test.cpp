@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cif/cif_support.hpp"
-#include "run/failure.hpp"
+#include "record/failure.hpp"
 #include "support/cif_text.hpp"
 
 namespace molframe {

@@ -4,27 +4,26 @@
 
 #include <bit>
 #include <cstdint>
-#include <filesystem>
 
 #include "cif/atom_site_loop.hpp"
 #include "cif/cell_block.hpp"
-#include "run/fixed_text.hpp"
+#include "record/fixed_text.hpp"
+#include "support/scratch.hpp"
 
 namespace molframe::testing {
 
 RecordFile& CifFiles::structure(const std::string& text) {
-    scratch_.write("at.cif", text);
+    text_ = text;
     return openStructure();
 }
 
 RecordFile& CifFiles::corpusStructure(const std::string& name) {
-    std::filesystem::copy_file(test::corpusPath(name), scratch_.file("at.cif"));
+    text_ = test::readFile(test::corpusPath(name));
     return openStructure();
 }
 
 RecordFile& CifFiles::openStructure() {
-    structure_ = std::make_unique<RecordFile>(scratch_.file("at.cif"));
-    structure_->open();
+    structure_ = std::make_unique<RecordFile>("at.cif", text_);
     return *structure_;
 }
 
@@ -35,12 +34,6 @@ RecordFile& CifFiles::report() {
 
 std::string CifFiles::reportText() {
     return report_ ? report_->text() : "";
-}
-
-std::string CifFiles::shortened(const std::string& message) const {
-    const std::string path = scratch_.file("at.cif");
-    if (message.rfind(path, 0) != 0) return message;
-    return "at.cif" + message.substr(path.size());
 }
 
 CellAndSites readCellAndSites(CifFiles& dir, RecordFile& structure) {

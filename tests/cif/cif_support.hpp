@@ -1,36 +1,35 @@
-// Test support for CIF input: a scratch folder whose "at.cif" and "at.dat" are opened as the
-// run opens them, and the reading position of the structure file.
+// Test support for CIF input: "at.cif" and "at.dat" as the run holds them, and the reading
+// position of the structure file.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "run/records.hpp"
+#include "record/records.hpp"
 #include "run/run_data.hpp"
 #include "support/record_capture.hpp"
-#include "support/scratch.hpp"
 
 namespace molframe::testing {
 
-/// A scratch folder with the structure file and the report of one phase.
+/// The structure file and the report of one phase.
 class CifFiles {
   public:
-    /// Writes text as "at.cif" and opens it, at its first record.
+    /// "at.cif" holding text, at its first record.
     RecordFile& structure(const std::string& text);
-    /// Copies a structure of tests/data/corpus as "at.cif" and opens it.
+    /// "at.cif" holding a structure of tests/data/corpus.
     RecordFile& corpusStructure(const std::string& name);
-    /// "at.dat" of the phase (in a scratch folder of its own), opened.
+    /// "at.dat" of the phase.
     RecordFile& report();
     /// Everything written to "at.dat" so far.
     std::string reportText();
-    /// The diagnostic of a failure with the folder's path of "at.cif" shortened to "at.cif".
-    std::string shortened(const std::string& message) const;
+    /// The diagnostic of a failure as the run prints it after "molframe: ".
+    std::string shortened(const std::string& message) const { return message; }
 
   private:
     RecordFile& openStructure();
 
-    test::Scratch scratch_;
+    std::string text_;
     std::unique_ptr<RecordFile> structure_;
     std::unique_ptr<test::CapturedRecords> report_;
 };

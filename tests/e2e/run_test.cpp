@@ -42,9 +42,10 @@ TEST(WholeRun, RepeatedRunsAndArgumentsChangeNothingAndOldOutputIsCut) {
                                 std::string(5000, 'x') + "\nold tail\n";
     second.write("at.dat", longOld);
     second.write("mc.xyz", longOld);
-    const test::ProcessResult result = runMolframeIn(second.path(), {"--help", "-o", "other.dat"});
+    const test::ProcessResult result = runMolframeIn(second.path(), {"-o", "other.dat"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "molframe: arguments ignored (molframe takes none): -o other.dat\n");
     EXPECT_EQ(second.read("at.dat"), first.read("at.dat"));
     EXPECT_EQ(second.read("mc.xyz"), first.read("mc.xyz"));
     EXPECT_FALSE(second.exists("other.dat"));
@@ -52,15 +53,21 @@ TEST(WholeRun, RepeatedRunsAndArgumentsChangeNothingAndOldOutputIsCut) {
     EXPECT_EQ(second.read("at.dat"), first.read("at.dat"));
 }
 
-TEST(WholeRun, EmptyFolderCreatesTheFourFilesAndEndsAtTheEndOfAtCif) {
+TEST(WholeRun, EmptyFolderEndsAtOnceAndCreatesNothing) {
     Scratch scratch;
     const test::ProcessResult result = runMolframeIn(scratch.path());
     EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "molframe: at.cif: cannot open: No such file or directory\n");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
+TEST(WholeRun, EmptyAtCifEndsAtItsFirstRecord) {
+    Scratch scratch;
+    scratch.write("at.cif", "");
+    const test::ProcessResult result = runMolframeIn(scratch.path());
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "molframe: at.cif, record 1: end of file\n");
-    for (const char* name : {"at.cif", "at.dat", "kesp.dat", "mc.xyz"}) {
-        EXPECT_TRUE(scratch.exists(name)) << name;
-        EXPECT_EQ(scratch.read(name), "") << name;
-    }
+    for (const char* name : {"at.dat", "kesp.dat", "mc.xyz"}) EXPECT_FALSE(scratch.exists(name));
 }
 
 TEST(WholeRun, MissingAtCifLeavesOldOutputAlone) {
@@ -68,6 +75,7 @@ TEST(WholeRun, MissingAtCifLeavesOldOutputAlone) {
     scratch.write("at.dat", "old report\n");
     scratch.write("mc.xyz", "old xyz\n");
     EXPECT_EQ(runMolframeIn(scratch.path()).status, 2);
+    EXPECT_FALSE(scratch.exists("at.cif"));
     EXPECT_EQ(scratch.read("at.dat"), "old report\n");
     EXPECT_EQ(scratch.read("mc.xyz"), "old xyz\n");
 }
@@ -83,13 +91,23 @@ TEST(WholeRun, FileThatCannotBeOpenedEndsTheRunBeforeAnythingIsRead) {
 }
 
 TEST(WholeRun, FolderThatMayNotBeWrittenEndsTheRunAtTheOpen) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     Scratch scratch;
-    std::filesystem::permissions(
-        scratch.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const test::ProcessResult result = runMolframeIn(scratch.path());
+    copyTraced(scratch);
+    test::ProcessResult result;
+    if (geteuid() == 0) {
+        // Root may write anywhere: the run goes as the unprivileged user nobody.
+        if (!std::filesystem::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is needed";
+        std::filesystem::permissions(scratch.path(), std::filesystem::perms(0555));
+        result = test::runProgram(
+            "/usr/bin/setpriv",
+            {"--reuid=nobody", "--regid=nogroup", "--clear-groups", MOLFRAME_EXE}, scratch.path());
+    } else {
+        std::filesystem::permissions(scratch.path(), std::filesystem::perms(0500));
+        result = runMolframeIn(scratch.path());
+    }
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "molframe: at.cif: cannot open: Permission denied\n");
+    EXPECT_EQ(result.err, "molframe: at.dat: cannot open: Permission denied\n");
+    EXPECT_FALSE(scratch.exists("at.dat"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A selection control file that is missing, ends early or holds a bad value ends the run after
-// the atom listing: status 2, the diagnostic, "at.dat" with exactly the cell line and the listing.
+// the atom listing: status 2, the diagnostic, "at.dat" with exactly the cell line and the listing
+// (people run without "kesp.dat" to see the atom order before they write the selection).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -55,9 +56,10 @@ TEST_P(SelectionFailureRunTest, EndsAfterTheListing) {
     EXPECT_EQ(result.err, "molframe: " + c.diagnostic + "\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(dir.read("at.dat"), cellLineAndListing);
-    EXPECT_TRUE(dir.exists("mc.xyz"));
+    // An output never written keeps what it held; no file is created.
+    EXPECT_EQ(dir.exists("mc.xyz"), c.oldXyz.has_value());
     EXPECT_EQ(dir.read("mc.xyz"), c.oldXyz.value_or(""));
-    EXPECT_TRUE(dir.exists("kesp.dat"));
+    EXPECT_EQ(dir.exists("kesp.dat"), c.control.has_value());
     EXPECT_EQ(dir.read("kesp.dat"), c.control.value_or(""));
 }
 
@@ -65,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SelectionFailureRunTest,
     ::testing::Values(
         FailureCase{"MissingControlFile", std::nullopt, std::nullopt,
-                    "kesp.dat, record 1: end of file"},
+                    "kesp.dat: cannot open: No such file or directory"},
         FailureCase{"EmptyControlFile", "", "3\n\nold xyz\n", "kesp.dat, record 1: end of file"},
         FailureCase{"RangeMissing", "0\n", "3\n\nold xyz\n", "kesp.dat, record 2: end of file"},
         FailureCase{"LetterInFlagColumn", "a\n3 4\n", std::nullopt,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "prep/prep_support.hpp"
-#include "run/failure.hpp"
+#include "record/failure.hpp"
 #include "support/scratch.hpp"
 
 namespace molframe {
@@ -16,25 +16,21 @@ namespace {
 
 /// A run with the given groups, a control file holding controlText and an empty report.
 struct SelectionRun {
-    test::Scratch dir;
+    std::string controlText;
     std::unique_ptr<RunData> run;
     RecordFile control;
     RecordFile report;
 
-    SelectionRun(const std::vector<int32_t>& groupSizes, const std::string& controlText)
-        : run(test::runWithGroups(groupSizes)),
-          control(dir.file("kesp.dat")),
-          report(dir.file("at.dat")) {
-        dir.write("kesp.dat", controlText);
-        control.open();
-        report.open();
-    }
+    SelectionRun(const std::vector<int32_t>& groupSizes, const std::string& text)
+        : controlText(text),
+          run(test::runWithGroups(groupSizes)),
+          control("kesp.dat", controlText),
+          report("at.dat") {}
 
     /// Reads the selection and returns the report's text.
     std::string readAndEcho() {
         readSelection(*run, control, report);
-        report.flush();
-        return dir.read("at.dat");
+        return report.text();
     }
 };
 
@@ -229,10 +225,9 @@ TEST_P(SelectionFailureTest, EndsTheRun) {
         readSelection(*s.run, s.control, s.report);
         FAIL() << "the run went on";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message, s.dir.file("kesp.dat") + ", " + c.cause);
+        EXPECT_EQ(failure.message, "kesp.dat, " + c.cause);
     }
-    s.report.flush();
-    EXPECT_EQ(s.dir.read("at.dat"), "");
+    EXPECT_EQ(s.report.text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstddef>
 
-#include "run/fixed_text.hpp"
+#include "record/fixed_text.hpp"
 
 namespace molframe::test {
 

@@ -1,5 +1,5 @@
 // The stop note names the floating-point exceptions raised, in the fixed order.
-#include "run/stop.hpp"
+#include "record/stop.hpp"
 
 #include <gtest/gtest.h>
 

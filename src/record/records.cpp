@@ -1,17 +1,12 @@
-#include "run/records.hpp"
+#include "record/records.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "run/edit_descriptors.hpp"
-#include "run/failure.hpp"
-#include "run/fields.hpp"
+#include "record/edit_descriptors.hpp"
+#include "record/failure.hpp"
+#include "record/fields.hpp"
 
 namespace molframe {
 
@@ -38,34 +33,86 @@ int32_t asInteger(const WriteItem& item) {
 }
 
 /// Aw of a text: the text right-aligned in w columns, or its first w characters.
-std::string formatText(const WriteItem& item, int32_t w) {
+void appendText(std::string& out, const WriteItem& item, int32_t w) {
     const std::string_view* text = std::get_if<std::string_view>(&item);
     const std::string_view value = text != nullptr ? *text : std::string_view();
-    if (w < 0) return std::string(value);
+    if (w < 0) {
+        out += value;
+        return;
+    }
     const auto width = static_cast<std::size_t>(w);
-    if (value.size() >= width) return std::string(value.substr(0, width));
-    return std::string(width - value.size(), ' ') + std::string(value);
+    if (value.size() >= width) {
+        out += value.substr(0, width);
+        return;
+    }
+    out.append(width - value.size(), ' ');
+    out += value;
 }
 
-/// One record being built: nX only moves the position, so blanks appear only in front of
-/// something written after them.
-struct RecordBuilder {
-    std::string text;
-    std::size_t pendingBlanks = 0;
+/// The records of one write, appended to a text, each ended by LF. nX only moves the
+/// position, so its blanks appear only in front of something written after them.
+class RecordWriter {
+  public:
+    explicit RecordWriter(std::string& out) : out_(out) {}
 
-    void append(const std::string& field) {
-        text.append(pendingBlanks, ' ');
-        pendingBlanks = 0;
-        text += field;
+    /// Where the next field goes: behind the blanks that an nX left pending.
+    std::string& field() {
+        out_.append(pendingBlanks_, ' ');
+        pendingBlanks_ = 0;
+        return out_;
     }
-    std::string take() {
-        pendingBlanks = 0;
-        return std::exchange(text, std::string());
+    void skip(int32_t n) { pendingBlanks_ += static_cast<std::size_t>(n); }
+    void endRecord() {
+        pendingBlanks_ = 0;
+        out_ += '\n';
     }
+
+  private:
+    std::string& out_;
+    std::size_t pendingBlanks_ = 0;
 };
 
-bool isBlankRecord(const std::string& record) {
-    return record.find_first_not_of(" \t") == std::string::npos;
+/// One formatted write of the items, its records appended to out.
+void appendRecords(std::string& out, std::string_view format, std::span<const WriteItem> items) {
+    const std::vector<EditDescriptor>& list = editDescriptorsOf(format);
+    const bool hasData = anyTakesItem(list);
+    RecordWriter record(out);
+    std::size_t next = 0;
+    while (true) {
+        for (const EditDescriptor& d : list) {
+            if (d.takesItem() && next == items.size()) {
+                record.endRecord();
+                return;
+            }
+            switch (d.kind) {
+                case Kind::text:
+                    appendText(record.field(), items[next++], d.width);
+                    break;
+                case Kind::integer:
+                    appendInteger(record.field(), asInteger(items[next++]), d.width);
+                    break;
+                case Kind::real:
+                    appendFixed(record.field(), asReal(items[next++]), d.width, d.decimals);
+                    break;
+                case Kind::skip:
+                    record.skip(d.width);
+                    break;
+                case Kind::textLiteral:
+                    record.field() += d.literal;
+                    break;
+                case Kind::slash:
+                    record.endRecord();
+                    break;
+            }
+        }
+        // End of the list: done when the items are, else the list starts again on a new record.
+        record.endRecord();
+        if (next == items.size() || !hasData) return;
+    }
+}
+
+bool isBlankRecord(std::string_view record) {
+    return record.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 bool isSeparator(char c) {
@@ -108,130 +155,53 @@ void storeFormattedText(std::span<char> target, std::string_view field) {
     storeListText(target, field);
 }
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 }  // namespace
 
 std::vector<std::string> formatRecords(std::string_view format, std::span<const WriteItem> items) {
-    const std::vector<EditDescriptor> list = parseEditDescriptors(format);
-    const bool hasData = anyTakesItem(list);
+    std::string text;
+    appendRecords(text, format, items);
     std::vector<std::string> records;
-    RecordBuilder record;
-    std::size_t next = 0;
-    while (true) {
-        for (const EditDescriptor& d : list) {
-            if (d.takesItem() && next == items.size()) {
-                records.push_back(record.take());
-                return records;
-            }
-            switch (d.kind) {
-                case Kind::text:
-                    record.append(formatText(items[next++], d.width));
-                    break;
-                case Kind::integer:
-                    record.append(formatInteger(asInteger(items[next++]), d.width));
-                    break;
-                case Kind::real:
-                    record.append(formatFixed(asReal(items[next++]), d.width, d.decimals));
-                    break;
-                case Kind::skip:
-                    record.pendingBlanks += static_cast<std::size_t>(d.width);
-                    break;
-                case Kind::textLiteral:
-                    record.append(d.literal);
-                    break;
-                case Kind::slash:
-                    records.push_back(record.take());
-                    break;
-            }
-        }
-        // End of the list: done when the items are, else the list starts again on a new record.
-        records.push_back(record.take());
-        if (next == items.size() || !hasData) return records;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        records.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
+    return records;
 }
 
 void writeRecords(std::FILE* stream, std::string_view format, std::span<const WriteItem> items) {
-    for (const std::string& record : formatRecords(format, items)) {
-        std::fwrite(record.data(), 1, record.size(), stream);
-        std::fputc('\n', stream);
-    }
+    std::string text;
+    appendRecords(text, format, items);
+    std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
 
-RecordFile::RecordFile(std::string name) : name_(std::move(name)) {}
-
-RecordFile::~RecordFile() {
-    if (stream_ != nullptr) std::fclose(stream_);
-}
-
-void RecordFile::open() {
-    int fd = ::open(name_.c_str(), O_RDWR | O_CREAT, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = ::open(name_.c_str(), O_RDONLY);  // an existing file that may only be read
-        if (fd < 0) errno = EACCES;
-    }
-    if (fd < 0) endRun(name_ + ": cannot open: " + std::strerror(errno));
-    stream_ = ::fdopen(fd, (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY ? "r" : "r+");
-    if (stream_ == nullptr) {
-        ::close(fd);
-        endRun(name_ + ": cannot open: " + std::strerror(errno));
-    }
-}
+RecordFile::RecordFile(std::string name, std::string_view input)
+    : name_(std::move(name)), input_(input) {}
 
 void RecordFile::rewind() {
+    position_ = 0;
     next_ = 0;
 }
 
-void RecordFile::flush() {
-    if (stream_ != nullptr) std::fflush(stream_);
-}
-
 void RecordFile::writeItems(std::string_view format, std::span<const WriteItem> items) {
-    if (stream_ == nullptr) endRun(name_ + ": not open");
-    if (!written_) {
-        // The first record written replaces the file from the top.
-        std::fflush(stream_);
-        if (::ftruncate(::fileno(stream_), 0) != 0) {
-            endRun(name_ + ": cannot write: " + std::strerror(errno));
-        }
-        std::rewind(stream_);
-        written_ = true;
-    }
-    for (const std::string& record : formatRecords(format, items)) {
-        std::fwrite(record.data(), 1, record.size(), stream_);
-        std::fputc('\n', stream_);
-    }
-    if (std::ferror(stream_)) endRun(name_ + ": cannot write: " + std::strerror(errno));
+    written_ = true;
+    appendRecords(text_, format, items);
 }
 
-void RecordFile::loadRecords() {
-    if (loaded_) return;
-    loaded_ = true;
-    if (stream_ == nullptr) endRun(name_ + ": not open");
-    std::string content;
-    char buffer[65536];
-    std::rewind(stream_);
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream_)) > 0) content.append(buffer, got);
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        const bool lineEnd = end != std::string::npos;
-        if (!lineEnd) end = content.size();
-        std::size_t stop = end;
-        if (lineEnd && stop > start && content[stop - 1] == '\r') --stop;  // CR LF ends a line too
-        records_.push_back(content.substr(start, stop - start));
-        start = end + 1;
-    }
-}
-
-const std::string* RecordFile::nextRecord() {
-    loadRecords();
-    if (next_ >= static_cast<int32_t>(records_.size())) return nullptr;
-    return &records_[static_cast<std::size_t>(next_++)];
+std::optional<std::string_view> RecordFile::nextRecord() {
+    if (!unopened_.empty()) endRun(name_ + ": cannot open: " + unopened_);
+    if (position_ >= input_.size()) return std::nullopt;
+    std::size_t end = input_.find('\n', position_);
+    const bool lineEnd = end != std::string_view::npos;
+    if (!lineEnd) end = input_.size();
+    std::size_t stop = end;
+    if (lineEnd && stop > position_ && input_[stop - 1] == '\r') --stop;  // CR LF ends a line too
+    const std::string_view record = input_.substr(position_, stop - position_);
+    position_ = end + 1;
+    ++next_;
+    return record;
 }
 
 ReadStatus RecordFile::fail(Exits exits, ReadStatus status, int32_t record,
@@ -244,14 +214,15 @@ ReadStatus RecordFile::fail(Exits exits, ReadStatus status, int32_t record,
 
 ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
                                  std::span<const ReadItem> items) {
-    const std::vector<EditDescriptor> list = parseEditDescriptors(format);
+    const std::vector<EditDescriptor>& list = editDescriptorsOf(format);
     const std::vector<Slot> slots = slotsOf(items);
-    const std::string* record = nextRecord();
-    if (record == nullptr) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
+    std::optional<std::string_view> record = nextRecord();
+    if (!record) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
     std::size_t column = 0;
     std::size_t next = 0;
     const auto field = [&](std::size_t width) {
-        std::string text = column < record->size() ? record->substr(column, width) : std::string();
+        std::string text(column < record->size() ? record->substr(column, width)
+                                                 : std::string_view());
         text.resize(width, ' ');  // a record shorter than the list reads as blanks
         column += width;
         return text;
@@ -277,7 +248,7 @@ ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
                     const std::optional<int32_t> value = digits.empty() ? 0 : parseInteger(digits);
                     if (!value) {
                         return fail(exits, ReadStatus::error, next_,
-                                    "bad integer " + quoted(digits) + " in column " +
+                                    "bad integer " + quotedText(digits) + " in column " +
                                         std::to_string(start));
                     }
                     *slots[next++].integer = *value;
@@ -293,7 +264,7 @@ ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
                     break;
                 case Kind::slash:
                     record = nextRecord();
-                    if (record == nullptr)
+                    if (!record)
                         return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
                     column = 0;
                     break;
@@ -302,7 +273,7 @@ ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
         if (next == slots.size() || !anyTakesItem(list)) return ReadStatus::ok;
         // More items than the list holds: the list starts again on the next record.
         record = nextRecord();
-        if (record == nullptr) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
+        if (!record) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
         column = 0;
     }
 }
@@ -313,11 +284,11 @@ ReadStatus RecordFile::readListItems(Exits exits, std::span<const ReadItem> item
     bool started = false;
     bool afterValue = false;  // a value was taken and its comma not yet seen
     while (next < slots.size()) {
-        const std::string* record = nextRecord();
-        if (record == nullptr) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
+        std::optional<std::string_view> record = nextRecord();
+        if (!record) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
         if (!started && isBlankRecord(*record)) continue;  // blank records before the first item
         started = true;
-        const std::string& text = *record;
+        const std::string_view text = *record;
         std::size_t pos = 0;
         while (next < slots.size()) {
             while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
@@ -360,9 +331,9 @@ ReadStatus RecordFile::readListItems(Exits exits, std::span<const ReadItem> item
                 const std::optional<int32_t> number =
                     quotedValue ? std::nullopt : parseInteger(value);
                 if (!number) {
-                    return fail(
-                        exits, ReadStatus::error, next_,
-                        "bad integer " + quoted(value) + " in column " + std::to_string(column));
+                    return fail(exits, ReadStatus::error, next_,
+                                "bad integer " + quotedText(value) + " in column " +
+                                    std::to_string(column));
                 }
                 *slot.integer = *number;
             }

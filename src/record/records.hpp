@@ -9,14 +9,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "run/fields.hpp"
-#include "run/fixed_text.hpp"
+#include "record/fields.hpp"
+#include "record/fixed_text.hpp"
 
 namespace molframe {
 
@@ -72,26 +73,32 @@ void writeConsole(std::string_view format, const T&... items) {
     writeRecords(stdout, format, std::span<const WriteItem>(list, sizeof...(T)));
 }
 
-/// A text file of records, opened by name in the working directory.
-/// Reading: records split at LF, a CR before the LF belongs to the line end.
-/// Writing: the first record written replaces the file from the top; records end with LF.
+/// A file of records held in memory, named in diagnostics by its file name.
+/// Reading: the records of the input text, split at LF; a CR before the LF belongs to the line
+/// end. Writing: records collect in text(), each ending with LF; the first record written
+/// replaces the file's content from the top.
 class RecordFile {
   public:
-    explicit RecordFile(std::string name);
-    ~RecordFile();
+    /// A file whose reads take the records of input (the text must outlive the file).
+    explicit RecordFile(std::string name, std::string_view input = {});
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    /// Opens the file, creating it empty when missing; ends the run when that fails.
-    void open();
+    /// The file could not be opened: its first read ends the run with
+    /// "<name>: cannot open: <reason>".
+    void setUnopened(std::string reason) { unopened_ = std::move(reason); }
     /// The next read starts at the first record.
     void rewind();
-    /// Writes everything written so far to the file.
-    void flush();
 
     const std::string& name() const { return name_; }
     /// Number of records read so far (the last record touched by a read).
     int32_t recordsRead() const { return next_; }
+    /// True once a record has been written.
+    bool written() const { return written_; }
+    /// The records written so far, each followed by LF.
+    const std::string& text() const { return text_; }
+    /// Hands over the records written, leaving the file's text empty.
+    std::string takeText() { return std::move(text_); }
 
     /// One formatted write; each write starts a new record.
     void writeItems(std::string_view format, std::span<const WriteItem> items);
@@ -119,16 +126,16 @@ class RecordFile {
     }
 
   private:
-    void loadRecords();
-    const std::string* nextRecord();
+    std::optional<std::string_view> nextRecord();
     ReadStatus fail(Exits exits, ReadStatus status, int32_t record, const std::string& cause);
 
     std::string name_;
-    std::FILE* stream_ = nullptr;
-    bool written_ = false;
-    bool loaded_ = false;
-    std::vector<std::string> records_;
+    std::string_view input_;
+    std::size_t position_ = 0;  ///< offset of the next record in input_
     int32_t next_ = 0;
+    std::string unopened_;
+    bool written_ = false;
+    std::string text_;
 };
 
 }  // namespace molframe

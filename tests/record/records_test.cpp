@@ -1,5 +1,5 @@
 // Edit-descriptor lists written and read, list-directed reads and record files.
-#include "run/records.hpp"
+#include "record/records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/failure.hpp"
-#include "support/scratch.hpp"
+#include "record/failure.hpp"
 
 namespace molframe {
 namespace {
@@ -74,14 +73,11 @@ TEST(FormatRecords, EigensolverDiagnosticLayout) {
     EXPECT_EQ(lines[2], " RETURN WITH NO CALCULATION.");
 }
 
-/// A record file in a scratch folder.
+/// A record file holding the given content.
 struct FileCase {
-    test::Scratch scratch;
+    std::string content;
     RecordFile file;
-    explicit FileCase(const std::string& content) : file(scratch.file("data.txt")) {
-        scratch.write("data.txt", content);
-        file.open();
-    }
+    explicit FileCase(std::string text) : content(std::move(text)), file("data.txt", content) {}
 };
 
 TEST(FormattedRead, FieldsPaddingAndReversion) {
@@ -118,8 +114,7 @@ TEST(FormattedRead, EndOfFileAndBadIntegerExits) {
         c.file.read(Exits::none, "(80I1)", std::span<int32_t>(flags));
         FAIL() << "a bad integer without an exit must end the run";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message,
-                  c.scratch.file("data.txt") + ", record 1: bad integer \"-\" in column 2");
+        EXPECT_EQ(failure.message, "data.txt, record 1: bad integer \"-\" in column 2");
     }
     FixedText<4> text{};
     EXPECT_EQ(c.file.read(Exits::endOfFile, "(A4)", text), ReadStatus::endOfFile);
@@ -127,7 +122,7 @@ TEST(FormattedRead, EndOfFileAndBadIntegerExits) {
         c.file.read(Exits::none, "(A4)", text);
         FAIL() << "end of file without an exit must end the run";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message, c.scratch.file("data.txt") + ", record 2: end of file");
+        EXPECT_EQ(failure.message, "data.txt, record 2: end of file");
     }
 }
 
@@ -196,7 +191,7 @@ TEST(ListRead, IntegersAndTheirErrors) {
         c.file.readList(Exits::none, first, last);
         FAIL() << "end of file without an exit must end the run";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message, c.scratch.file("data.txt") + ", record 4: end of file");
+        EXPECT_EQ(failure.message, "data.txt, record 4: end of file");
     }
 }
 
@@ -208,8 +203,7 @@ TEST(ListRead, BadIntegerWithoutExitEndsTheRun) {
         c.file.readList(Exits::none, first, last);
         FAIL() << "a bad integer must end the run";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message,
-                  c.scratch.file("data.txt") + ", record 1: bad integer \"2.5\" in column 5");
+        EXPECT_EQ(failure.message, "data.txt, record 1: bad integer \"2.5\" in column 5");
     }
 }
 
@@ -223,48 +217,22 @@ TEST(ListRead, RewindStartsAgainAtTheFirstRecord) {
     EXPECT_EQ(asView(text), "one ");
 }
 
-TEST(RecordFile, OpenCreatesAndTheFirstWriteReplaces) {
-    test::Scratch scratch;
-    {
-        RecordFile created(scratch.file("new.dat"));
-        created.open();
-    }
-    EXPECT_TRUE(scratch.exists("new.dat"));
-    EXPECT_EQ(scratch.read("new.dat"), "");
+TEST(RecordFile, WritesCollectRecordsAndAnUnopenedFileFailsAtItsFirstRead) {
+    RecordFile output("at.dat");
+    EXPECT_FALSE(output.written());
+    output.write("(I3)", int32_t{7});
+    output.write("(A)", "x");
+    EXPECT_TRUE(output.written());
+    EXPECT_EQ(output.text(), "  7\nx\n");
 
-    scratch.write("old.dat", "a much longer old content\nwith two records\n");
-    {
-        RecordFile kept(scratch.file("old.dat"));
-        kept.open();  // opened and never written: the content stays
-    }
-    EXPECT_EQ(scratch.read("old.dat"), "a much longer old content\nwith two records\n");
-    {
-        RecordFile replaced(scratch.file("old.dat"));
-        replaced.open();
-        replaced.write("(I3)", int32_t{7});
-        replaced.write("(A)", "x");
-    }
-    EXPECT_EQ(scratch.read("old.dat"), "  7\nx\n");
-}
-
-TEST(RecordFile, OpenInAFolderThatMayNotBeWrittenEndsTheRun) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-    test::Scratch scratch;
-    std::filesystem::permissions(
-        scratch.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    RecordFile file(scratch.file("at.cif"));
-    EXPECT_THROW(file.open(), RunFailure);
-}
-
-TEST(RecordFile, OpenOfAFolderEndsTheRunNamingTheFile) {
-    test::Scratch scratch;
-    std::filesystem::create_directory(scratch.path() / "at.dat");
-    RecordFile file(scratch.file("at.dat"));
+    RecordFile missing("kesp.dat");
+    missing.setUnopened("No such file or directory");
+    int32_t value = 0;
     try {
-        file.open();
-        FAIL() << "a folder cannot be opened as a record file";
+        missing.readList(Exits::endOfFileAndError, value);
+        FAIL() << "a file that could not be opened must end the run at its first read";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message, scratch.file("at.dat") + ": cannot open: Is a directory");
+        EXPECT_EQ(failure.message, "kesp.dat: cannot open: No such file or directory");
     }
 }
 

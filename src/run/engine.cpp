@@ -1,0 +1,39 @@
+#include "run/engine.hpp"
+
+#include "record/failure.hpp"
+#include "record/records.hpp"
+#include "record/stop.hpp"
+#include "run/run.hpp"
+
+namespace molframe {
+
+EngineResult runEngine(const EngineInput& input) {
+    const ExceptionFlags caller = raisedFlags();
+    restoreFlags(ExceptionFlags{});
+
+    EngineResult result;
+    result.data = std::make_unique<RunData>();
+    RecordFile structure("at.cif", input.structure);
+    RecordFile report("at.dat");
+    RecordFile selection("kesp.dat", input.selection.value_or(std::string_view()));
+    if (!input.selection) selection.setUnopened(input.selectionMissing);
+    RecordFile xyz("mc.xyz");
+    try {
+        runPhases(RunFiles{structure, report, selection, xyz}, *result.data);
+        const ExceptionFlags raised = raisedFlags();
+        result.stopNote = floatingPointNote(raised);
+        result.flags = flagNames(raised);
+    } catch (const RunFailure& failure) {
+        result.status = failureStatus;
+        result.diagnostic = failure.message;
+    }
+    restoreFlags(caller);
+
+    result.report = EngineOutput{report.takeText(), report.written()};
+    result.xyz = EngineOutput{xyz.takeText(), xyz.written()};
+    result.warnings = std::move(result.data->warnings);
+    result.data->warnings.clear();
+    return result;
+}
+
+}  // namespace molframe

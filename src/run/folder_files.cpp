@@ -1,0 +1,124 @@
+#include "run/folder_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "record/failure.hpp"
+
+namespace molframe {
+
+namespace {
+
+std::string reasonOf(int error) {
+    return std::strerror(error);
+}
+
+[[noreturn]] void cannotOpen(const std::string& name, int error) {
+    endRun(name + ": cannot open: " + reasonOf(error));
+}
+
+/// Closes a descriptor on every way out.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+/// The permission bits a new file gets: 0666 less the process's umask.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+InputText readInputFile(const std::string& name) {
+    // Non-blocking, so that opening a FIFO cannot hang the run; it is refused below.
+    const Descriptor file{::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0) {
+        if (errno == ENOENT) return InputText{std::nullopt, reasonOf(errno)};
+        cannotOpen(name, errno);
+    }
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0) cannotOpen(name, errno);
+    if (!S_ISREG(status.st_mode)) endRun(name + ": not a regular file");
+
+    std::string text;
+    text.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            endRun(name + ": cannot read: " + reasonOf(errno));
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return InputText{std::move(text), ""};
+}
+
+PendingOutput::PendingOutput(std::string name) : name_(std::move(name)) {
+    mode_t mode = newFileMode();
+    struct stat status {};
+    if (::lstat(name_.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) cannotOpen(name_, EISDIR);
+        if (S_ISREG(status.st_mode)) {
+            // A file its owner may not write is not replaced behind his back.
+            if (::access(name_.c_str(), W_OK) != 0) cannotOpen(name_, errno);
+            mode = status.st_mode & 07777;
+        } else if (!S_ISLNK(status.st_mode)) {
+            endRun(name_ + ": not a regular file");
+        }
+    }
+    // The name's folder is the working directory: the rename stays within it.
+    std::string pattern = "." + name_ + ".XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    fd_ = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd_ < 0) cannotOpen(name_, errno);
+    temporary_ = path.data();
+    ::fchmod(fd_, mode);
+}
+
+PendingOutput::~PendingOutput() {
+    discard();
+}
+
+std::optional<std::string> PendingOutput::write(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(fd_, text.data() + done, text.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return reasonOf(errno);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return reasonOf(errno);
+    return std::nullopt;
+}
+
+std::optional<std::string> PendingOutput::commit() {
+    if (::rename(temporary_.c_str(), name_.c_str()) != 0) return reasonOf(errno);
+    temporary_.clear();
+    return std::nullopt;
+}
+
+void PendingOutput::discard() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+}  // namespace molframe
