@@ -64,10 +64,9 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
     for (std::size_t k = 0; k < found.molecules.size(); ++k) {
         const Molecule& molecule = found.molecules[k];
         if (molecule.atoms.size() > sitesReadByMolframe) {
-            imported.notes.push_back("molecule " + std::to_string(k + 1) + ": " +
-                                     std::to_string(molecule.atoms.size()) +
-                                     " atoms written; molframe reads the first " +
-                                     std::to_string(sitesReadByMolframe));
+            imported.notes.push_back(
+                "molecule " + std::to_string(k + 1) + ": " + std::to_string(molecule.atoms.size()) +
+                " atoms written; molframe reads the first " + std::to_string(sitesReadByMolframe));
         }
         imported.molecules.push_back(
             {formatStructureFile(moleculeStructure(structure, molecule, k + 1)), molecule.formula,
