@@ -10,9 +10,10 @@ PYBIND11_MODULE(molframe, module) {
     module.doc() = R"(molframe: the principal axes of a molecule in a crystal structure.
 
 run() runs molframe on an at.cif and a selection and returns the report, the mc.xyz text and
-the run's tables as numpy float32 arrays; import_cif() turns any CIF into an at.cif text;
-eigrs() is the symmetric eigensolver. Failures raise InputError (a ValueError) with the
-diagnostic molframe prints, or OSError for files that cannot be read.
+the run's tables as numpy float32 arrays; import_cif() turns any CIF into an at.cif text, and
+molecules() gives its whole molecules; eigrs() is the symmetric eigensolver. Failures raise
+InputError (a ValueError) with the diagnostic molframe prints, or OSError for files that
+cannot be read.
 
 >>> import molframe
 >>> result = molframe.run(molframe.import_cif("tests/data/corpus/cod-1100772.cif"))

@@ -97,3 +97,69 @@ def test_missing_cif_is_file_not_found(tmp_path):
     with pytest.raises(FileNotFoundError) as raised:
         molframe.import_cif(tmp_path / "none.cif")
     assert raised.value.filename == str(tmp_path / "none.cif")
+
+
+def tool_notes(stderr):
+    """The note lines of molframe-import's standard error, without its name in front."""
+    prefix = "molframe-import: "
+    return [line[len(prefix):] for line in stderr.splitlines() if ": note: " in line]
+
+
+@pytest.mark.parametrize("cif", CORPUS, ids=lambda p: p.name)
+def test_molecules_are_the_files_of_molecule_all(cif, tmp_path):
+    tool = run_tool("molframe-import", "--molecule", "all", cif, "-o", tmp_path / "at.cif")
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        try:
+            molecules = molframe.molecules(cif)
+        except molframe.InputError as error:
+            assert tool.returncode == 2
+            assert tool.stderr.splitlines()[-1] == f"molframe-import: {error}"
+            return
+    assert tool.returncode == 0
+    assert [str(w.message) for w in caught] == tool_notes(tool.stderr)
+    folders = sorted((p for p in tmp_path.iterdir() if p.is_dir()), key=lambda p: int(p.name[1:]))
+    assert [text for text, _ in molecules] == [text_of(folder / "at.cif") for folder in folders]
+    assert all(formula for _, formula in molecules)
+
+
+MOLECULE_CHOICES = [
+    ("largest", "cod-1000004.cif", "largest", ["--molecule", "largest"]),
+    ("second", "cod-1100846.cif", 2, ["--molecule", "2"]),
+    ("no such molecule", "cod-1000004.cif", 2, ["--molecule", "2"]),
+    ("network", "cod-2016949.cif", 1, ["--molecule", "1"]),
+    ("charged type symbols as elements", "cod-1000035.cif", None, []),
+    ("charged type symbols kept", "cod-1000035.cif", None, ["--keep-type-symbols"]),
+    ("molecule, type symbols kept", "cod-1100979.cif", "largest",
+     ["--molecule", "largest", "--keep-type-symbols"]),
+]
+
+
+@pytest.mark.parametrize("name,cif,molecule,options", MOLECULE_CHOICES,
+                         ids=[c[0] for c in MOLECULE_CHOICES])
+def test_import_options_as_the_tool_takes_them(name, cif, molecule, options):
+    path = CORPUS[0].parent / cif
+    keep = "--keep-type-symbols" in options
+    tool = run_tool("molframe-import", *options, path, "-o", "-")
+    if tool.returncode != 0:
+        with pytest.raises(molframe.InputError) as raised:
+            molframe.import_cif(path, molecule=molecule, keep_type_symbols=keep)
+        assert tool.stderr.splitlines()[-1] == f"molframe-import: {raised.value}"
+        return
+    text, notes = import_with_notes(path, molecule=molecule, keep_type_symbols=keep)
+    assert text == tool.stdout
+    assert notes == tool_notes(tool.stderr)
+
+
+def test_the_largest_molecule_completes_the_half_dimer():
+    text = molframe.import_cif(CORPUS[0].parent / "cod-1000004.cif", molecule="largest")
+    assert text.splitlines()[0] == "data_1000004_molecule_1"
+    assert molframe.molecules(CORPUS[0].parent / "cod-1000004.cif")[0] == (text,
+                                                                           "C58 H60 Cu2 I2 P4")
+    assert len(molframe.run(text)) == 126
+
+
+@pytest.mark.parametrize("molecule", ["all", 0, -1, True, 1.0, "first"])
+def test_molecule_choice_that_is_not_one(molecule):
+    with pytest.raises(ValueError, match='molecule takes "largest" or a molecule number from 1'):
+        molframe.import_cif(CORPUS[0].parent / "cod-1000004.cif", molecule=molecule)

@@ -70,7 +70,8 @@ def test_result_length_and_repr():
     assert repr(result) == "<molframe.Result: 46 atoms, extents 14.88230 9.20268 5.83216>"
 
 
-PUBLIC = ["run", "import_cif", "eigrs", "InputError", "Result", "Result.to_xyz", "Result.to_ase"]
+PUBLIC = ["run", "import_cif", "molecules", "eigrs", "InputError", "Result", "Result.to_xyz",
+          "Result.to_ase"]
 
 
 @pytest.mark.parametrize("name", PUBLIC)
