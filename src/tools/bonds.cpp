@@ -1,6 +1,7 @@
 #include "tools/bonds.hpp"
 
 #include "tools/elements.hpp"
+#include "tools/molecules.hpp"
 
 namespace molframe::tools {
 
@@ -16,7 +17,9 @@ std::vector<Bond> findBonds(std::span<const std::array<double, 3>> positions,
                 const double d = positions[i][k] - positions[j][k];
                 squared += d * d;
             }
-            if (squared <= reach * reach) bonds.push_back({i, j});
+            if (squared > sameAtomDistance * sameAtomDistance && squared <= reach * reach) {
+                bonds.push_back({i, j});
+            }
         }
     }
     return bonds;

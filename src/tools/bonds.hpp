@@ -1,4 +1,4 @@
-// Bonds between atoms: pairs closer than the sum of their covalent radii plus a tolerance.
+// Bonds between atoms: molframe-import's rule for whole molecules, on the atoms of one frame.
 #pragma once
 
 #include <array>
@@ -17,11 +17,9 @@ struct Bond {
     bool operator==(const Bond&) const = default;
 };
 
-/// Slack added to the sum of two covalent radii for a bond, in Å.
-inline constexpr double bondTolerance = 0.4;
-
-/// Every pair of atoms whose distance is at most the sum of their covalent radii plus
-/// bondTolerance, in order of the first atom, then the second. Positions in Å; O(N^2).
+/// Every pair of atoms farther apart than sameAtomDistance and at most the sum of their
+/// covalent radii plus bondTolerance (the rule of molecules.hpp), in order of the first atom,
+/// then the second. Positions in Å; O(N^2).
 std::vector<Bond> findBonds(std::span<const std::array<double, 3>> positions,
                             std::span<const gemmi::El> elements);
 

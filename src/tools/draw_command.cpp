@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tools/frame_picture.hpp"
+#include "tools/output_file.hpp"
 #include "tools/picture_render.hpp"
 #include "tools/run_folder.hpp"
-#include "tools/text_file.hpp"
 
 namespace molframe::tools {
 
@@ -85,7 +85,7 @@ int runDraw(std::span<const std::string> args, std::ostream& out, std::ostream& 
     }
 
     Picture picture;
-    std::vector<FileText> files;
+    std::vector<OutputFile> files;
     try {
         const RunFiles runFiles = runFilesOf(options->run);
         picture = drawFramePicture(readFinishedRun(runFiles));
@@ -102,7 +102,7 @@ int runDraw(std::span<const std::string> args, std::ostream& out, std::ostream& 
         out << files.front().text << std::flush;
         return 0;
     }
-    if (!writeFilesAllOrNothing(files, problem)) return fail(err, problem);
+    if (!writeAllOrNothing(files, problem)) return fail(err, problem);
     return 0;
 }
 

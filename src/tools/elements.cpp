@@ -1,9 +1,8 @@
 #include "tools/elements.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <iterator>
-#include <utility>
+
+#include "tools/element_symbols.hpp"
 
 namespace molframe::tools {
 
@@ -44,19 +43,11 @@ Rgb rgbOf(uint32_t hex) {
             static_cast<uint8_t>(hex)};
 }
 
-bool isLetter(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
-}
-
 }  // namespace
 
 gemmi::El elementOfTypeSymbol(std::string_view typeSymbol) {
-    if (typeSymbol.empty() || !isLetter(typeSymbol[0])) return gemmi::El::X;
-    if (typeSymbol.size() >= 2 && isLetter(typeSymbol[1])) {
-        const gemmi::El two = gemmi::find_element(std::string(typeSymbol.substr(0, 2)).c_str());
-        if (two != gemmi::El::X) return two;
-    }
-    return gemmi::find_element(std::string(1, typeSymbol[0]).c_str());
+    const std::string symbol = elementSymbolOf(typeSymbol);
+    return symbol.empty() ? gemmi::El::X : gemmi::find_element(symbol.c_str());
 }
 
 std::string elementSymbol(gemmi::El element) {
@@ -71,34 +62,6 @@ Rgb elementColour(gemmi::El element) {
     if (element == gemmi::El::D) return rgbOf(jmolColours[1]);  // deuterium as hydrogen
     const auto number = static_cast<std::size_t>(element);
     return rgbOf(number < std::size(jmolColours) ? jmolColours[number] : unknownColour);
-}
-
-std::vector<gemmi::El> hillOrder(std::span<const gemmi::El> elements) {
-    std::vector<gemmi::El> order(elements.begin(), elements.end());
-    const bool carbon = std::find(order.begin(), order.end(), gemmi::El::C) != order.end();
-    // With carbon, C and H come first; then, and without carbon throughout, the symbols.
-    const auto key = [carbon](gemmi::El element) {
-        const int rank = !carbon                   ? 2
-                         : element == gemmi::El::C ? 0
-                         : element == gemmi::El::H ? 1
-                                                   : 2;
-        return std::make_pair(rank, elementSymbol(element));
-    };
-    std::sort(order.begin(), order.end(),
-              [&](gemmi::El a, gemmi::El b) { return key(a) < key(b); });
-    order.erase(std::unique(order.begin(), order.end()), order.end());
-    return order;
-}
-
-std::string hillFormula(std::span<const gemmi::El> elements) {
-    std::string formula;
-    for (const gemmi::El element : hillOrder(elements)) {
-        const auto count = std::count(elements.begin(), elements.end(), element);
-        if (!formula.empty()) formula += ' ';
-        formula += elementSymbol(element);
-        if (count > 1) formula += std::to_string(count);
-    }
-    return formula;
 }
 
 }  // namespace molframe::tools

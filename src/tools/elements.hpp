@@ -1,18 +1,17 @@
-// Elements of type symbols: which element, its covalent radius, its colour, and the formula.
+// Elements of atoms in pictures: which element a type symbol names, its covalent radius and its
+// colour.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <gemmi/elem.hpp>
 
 namespace molframe::tools {
 
-/// The element a type symbol names: its leading letters, two when they name an element
-/// ("Cl", "CL", "Cl1-"), else the first one ("C1", "Hb" as "H"); gemmi::El::X when none.
+/// The element a type symbol names, as molframe-import reads it (elementSymbolOf: "Cl1-" and
+/// "CL" give Cl, "C1A" gives C); gemmi::El::X when it names none ("Hb", "Wat", "?").
 gemmi::El elementOfTypeSymbol(std::string_view typeSymbol);
 
 /// The element's symbol as chemists write it ("Cl"); "X" for an unknown element.
@@ -30,13 +29,5 @@ struct Rgb {
 /// The element's usual colour (Jmol's scheme: carbon grey, oxygen red, nitrogen blue...);
 /// deep pink for X and for elements beyond meitnerium.
 Rgb elementColour(gemmi::El element);
-
-/// The distinct elements in Hill order: with carbon, C, then H, then the rest alphabetically by
-/// symbol; without carbon, all alphabetically.
-std::vector<gemmi::El> hillOrder(std::span<const gemmi::El> elements);
-
-/// The formula of the atoms in Hill order, counts of 1 left out: with carbon, C then H then
-/// the rest alphabetically ("C23 H21 N O"); without carbon, all alphabetically ("Cl2 Gd H O").
-std::string hillFormula(std::span<const gemmi::El> elements);
 
 }  // namespace molframe::tools

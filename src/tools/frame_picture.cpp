@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <sstream>
 
 #include "tools/bonds.hpp"
+#include "tools/chemical_formula.hpp"
+#include "tools/element_symbols.hpp"
+#include "tools/molecules.hpp"
 
 namespace molframe::tools {
 
@@ -235,12 +239,22 @@ std::string subtitleOf(const FinishedRun& run) {
            angstroms(run.extents[2]);
 }
 
-/// One disc and symbol per element of the run, in Hill order, and the bond rule.
-void paintLegend(const AtomLooks& looks, Picture& picture, double top) {
-    const std::vector<gemmi::El> elements = hillOrder(looks.element);
+/// The elements of a formula, in its order: "C23 H21 N O" gives C, H, N, O.
+std::vector<gemmi::El> elementsOfFormula(const std::string& formula) {
+    std::vector<gemmi::El> elements;
+    std::istringstream words(formula);
+    for (std::string word; words >> word;) {
+        word.erase(std::min(word.size(), word.find_first_of("0123456789")));
+        elements.push_back(gemmi::find_element(word.c_str()));
+    }
+    return elements;
+}
+
+/// One disc and symbol per element of the run, in the formula's order, and the bond rule.
+void paintLegend(const FinishedRun& run, Picture& picture, double top) {
     double x = margin + 8;
     const double y = top + legendHeight / 2;
-    for (const gemmi::El element : elements) {
+    for (const gemmi::El element : elementsOfFormula(formulaOf(run))) {
         const Rgb colour = elementColour(element);
         picture.shapes.push_back(Disc{{x, y}, 6, colour, darker(colour, 0.5), std::nullopt, 0});
         picture.shapes.push_back(
@@ -256,9 +270,12 @@ void paintLegend(const AtomLooks& looks, Picture& picture, double top) {
 }  // namespace
 
 std::string formulaOf(const FinishedRun& run) {
-    std::vector<gemmi::El> elements;
-    for (const std::string& type : run.typeSymbol) elements.push_back(elementOfTypeSymbol(type));
-    return hillFormula(elements);
+    std::vector<std::string> symbols;
+    for (const std::string& type : run.typeSymbol) {
+        const std::string symbol = elementSymbolOf(type);
+        symbols.push_back(symbol.empty() ? "X" : symbol);
+    }
+    return hillFormula(symbols);
 }
 
 Picture drawFramePicture(const FinishedRun& run) {
@@ -288,7 +305,7 @@ Picture drawFramePicture(const FinishedRun& run) {
                                       corner.y + captionHeight + drawing / 2};
         ViewPainter(run, looks, bonds, picture, view, corner, drawing).paint();
     }
-    paintLegend(looks, picture, titleHeight + captionHeight + drawing);
+    paintLegend(run, picture, titleHeight + captionHeight + drawing);
     return picture;
 }
 

@@ -94,7 +94,8 @@ inline constexpr double discOverCovalentRadius = 0.5;
 /// a legend of the elements. Both views share one scale that shows every atom and extent.
 Picture drawFramePicture(const FinishedRun& run);
 
-/// The formula of the run's atoms in Hill order (see hillFormula).
+/// The formula of the run's atoms in Hill order (hillFormula of their element symbols; X for a
+/// type symbol that names no element).
 std::string formulaOf(const FinishedRun& run);
 
 }  // namespace molframe::tools

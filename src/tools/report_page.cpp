@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "tools/frame_picture.hpp"
+#include "tools/output_file.hpp"
 #include "tools/picture_render.hpp"
 #include "tools/run_folder.hpp"
-#include "tools/text_file.hpp"
 
 namespace molframe::tools {
 
@@ -266,10 +266,10 @@ std::vector<std::string> writeReport(std::span<const ReportRow> rows, const fs::
             try {
                 const FinishedRun run = readFinishedRun(files);
                 entry.formula = formulaOf(run);
-                const FileText picture{folder / (row.stem + ".svg"),
-                                       renderSvg(drawFramePicture(run))};
+                const OutputFile picture{folder / (row.stem + ".svg"),
+                                         renderSvg(drawFramePicture(run))};
                 std::string problem;
-                entry.picture = writeFilesAllOrNothing({&picture, 1}, problem);
+                entry.picture = writeAllOrNothing({&picture, 1}, problem);
                 if (!entry.picture) problems.push_back(problem);
             } catch (const RunReadError& error) {
                 problems.push_back(error.message);
@@ -279,9 +279,9 @@ std::vector<std::string> writeReport(std::span<const ReportRow> rows, const fs::
         }
         entries.push_back(std::move(entry));
     }
-    const FileText page{folder / reportPageName, formatReportPage(entries)};
+    const OutputFile page{folder / reportPageName, formatReportPage(entries)};
     std::string problem;
-    if (!writeFilesAllOrNothing({&page, 1}, problem)) problems.push_back(problem);
+    if (!writeAllOrNothing({&page, 1}, problem)) problems.push_back(problem);
     return problems;
 }
 

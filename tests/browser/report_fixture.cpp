@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "tools/child_process.hpp"
+#include "tools/output_file.hpp"
 #include "tools/report_page.hpp"
 #include "tools/run_folder.hpp"
-#include "tools/text_file.hpp"
 
 namespace fs = std::filesystem;
 using namespace molframe::tools;
@@ -108,9 +108,9 @@ std::size_t largePage(const fs::path& pages) {
                         true});
         fs::create_symlink("picture.svg", folder / (std::string(stem) + ".svg"));
     }
-    const FileText page{folder / reportPageName, formatReportPage(rows)};
+    const OutputFile page{folder / reportPageName, formatReportPage(rows)};
     std::string problem;
-    if (!writeFilesAllOrNothing({&page, 1}, problem)) throw std::runtime_error(problem);
+    if (!writeAllOrNothing({&page, 1}, problem)) throw std::runtime_error(problem);
     return rows.size();
 }
 
@@ -126,11 +126,11 @@ int main(int argc, char** argv) {
         fs::remove_all(pages);
         const std::size_t small = smallPage(argv[1], argv[2], pages);
         const std::size_t large = largePage(pages);
-        const FileText expected{pages / "expected.json",
-                                "{\"small\": " + std::to_string(small) +
-                                    ", \"large\": " + std::to_string(large) + "}\n"};
+        const OutputFile expected{pages / "expected.json",
+                                  "{\"small\": " + std::to_string(small) +
+                                      ", \"large\": " + std::to_string(large) + "}\n"};
         std::string problem;
-        if (!writeFilesAllOrNothing({&expected, 1}, problem)) throw std::runtime_error(problem);
+        if (!writeAllOrNothing({&expected, 1}, problem)) throw std::runtime_error(problem);
     } catch (const std::exception& error) {
         std::cerr << "report-fixture: " << error.what() << "\n";
         return 1;

@@ -1,4 +1,5 @@
-// Bonds: pairs closer than their covalent radii plus 0.4 Å, at the edge and in a ring.
+// Bonds: pairs closer than their covalent radii plus 0.4 Å but not one atom, at the edges and in
+// a ring.
 #include "tools/bonds.hpp"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,13 @@ struct PairCase {
 };
 
 TEST(BondsTest, ThePairRuleAtItsEdge) {
-    // C-C reaches 0.73 + 0.73 + 0.4 = 1.86 Å, H-H 1.02 Å, C-Cl 2.15 Å, Gd-O 3.02 Å.
-    const std::vector<PairCase> cases = {{El::C, El::C, 1.54, true},   {El::C, El::C, 1.85, true},
-                                         {El::C, El::C, 1.87, false},  {El::H, El::H, 1.01, true},
-                                         {El::H, El::H, 1.50, false},  {El::C, El::Cl, 2.14, true},
-                                         {El::C, El::Cl, 2.16, false}, {El::Gd, El::O, 2.40, true},
-                                         {El::Gd, El::O, 3.03, false}, {El::C, El::H, 0.0, true}};
+    // C-C reaches 0.73 + 0.73 + 0.4 = 1.86 Å, H-H 1.02 Å, C-Cl 2.15 Å, Gd-O 3.02 Å; atoms
+    // within 0.1 Å are one atom (a site and its image), not bonded.
+    const std::vector<PairCase> cases = {
+        {El::C, El::C, 1.54, true},   {El::C, El::C, 1.85, true},  {El::C, El::C, 1.87, false},
+        {El::H, El::H, 1.01, true},   {El::H, El::H, 1.50, false}, {El::C, El::Cl, 2.14, true},
+        {El::C, El::Cl, 2.16, false}, {El::Gd, El::O, 2.40, true}, {El::Gd, El::O, 3.03, false},
+        {El::C, El::C, 0.09, false},  {El::C, El::C, 0.11, true}};
     for (const PairCase& c : cases) {
         const std::vector<std::array<double, 3>> positions = {{1, 2, 3}, {1, 2 + c.distance, 3}};
         const std::vector<El> elements = {c.first, c.second};

@@ -1,5 +1,4 @@
-// Elements of type symbols: the element read from the symbol, its radius and colour, and the
-// formula in Hill order.
+// Elements of atoms in pictures: the element a type symbol names, its radius and its colour.
 #include "tools/elements.hpp"
 
 #include <gtest/gtest.h>
@@ -19,11 +18,10 @@ struct SymbolCase {
 
 TEST(ElementsTest, ElementOfTypeSymbol) {
     const std::vector<SymbolCase> cases = {
-        {"C", El::C},     {"c", El::C},   {"Cl", El::Cl},   {"CL", El::Cl},
-        {"cl", El::Cl},   {"C1", El::C},  {"Cl1-", El::Cl}, {"O2-", El::O},
-        {"Fe3+", El::Fe}, {"Gd", El::Gd}, {"Hb", El::H},  // no element Hb: the first letter
-        {"Nx", El::N},    {"D", El::D},   {"Br", El::Br},   {"B", El::B},
-        {"", El::X},      {"1C", El::X},  {"?", El::X},     {"Q", El::X}};
+        {"C", El::C},     {"c", El::C},   {"Cl", El::Cl},   {"CL", El::Cl}, {"C1", El::C},
+        {"Cl1-", El::Cl}, {"O2-", El::O}, {"Fe3+", El::Fe}, {"Gd", El::Gd}, {"D", El::D},
+        {"Br", El::Br},   {"B", El::B},   {"Hb", El::X},    {"Wat", El::X}, {"", El::X},
+        {"1C", El::X},    {"?", El::X},   {"Q", El::X}};
     for (const SymbolCase& c : cases) {
         EXPECT_EQ(elementOfTypeSymbol(c.typeSymbol), c.element) << '"' << c.typeSymbol << '"';
     }
@@ -55,25 +53,6 @@ TEST(ElementsTest, UsualColours) {
         const Rgb colour = elementColour(c.element);
         EXPECT_EQ(colour, c.colour) << elementSymbol(c.element);
     }
-}
-
-struct FormulaCase {
-    std::vector<El> atoms;
-    const char* formula;
-};
-
-TEST(ElementsTest, HillFormula) {
-    const std::vector<FormulaCase> cases = {
-        // With carbon: C, H, then alphabetically.
-        {{El::O, El::C, El::C, El::H, El::N, El::H}, "C2 H2 N O"},
-        {{El::Cl, El::C, El::Br, El::B, El::H}, "C H B Br Cl"},
-        {{El::C, El::Cl}, "C Cl"},
-        // Without carbon, hydrogen takes its alphabetical place.
-        {{El::O, El::H, El::H, El::Gd, El::Cl}, "Cl Gd H2 O"},
-        {{El::Si, El::O, El::O}, "O2 Si"},
-        {{El::X, El::C}, "C X"},
-        {{}, ""}};
-    for (const FormulaCase& c : cases) EXPECT_EQ(hillFormula(c.atoms), c.formula);
 }
 
 }  // namespace

@@ -106,6 +106,25 @@ TEST(FramePictureTest, AtomsInTheirElementColoursSizedByCovalentRadius) {
     }
 }
 
+TEST(FramePictureTest, FormulaInTheTitleAndTheLegendInItsOrder) {
+    // Element symbols as molframe-import reads them; a type symbol of no element counts as X.
+    const FinishedRun run = handMadeRun({{"O2-", {-2, 0, 0}},
+                                         {"C1", {0, 0, 0}},
+                                         {"Wat", {2, 0, 0}},
+                                         {"C", {0, 1.5, 0}},
+                                         {"H", {0, -1, 0}}},
+                                        {2, 1, 0});
+    EXPECT_EQ(formulaOf(run), "C2 H O X");
+    const Picture picture = drawFramePicture(run);
+    EXPECT_EQ(picture.title, "hand-made \u2014 C2 H O X");
+    std::vector<Rgb> legend;
+    for (const Disc& disc : shapesOf<Disc>(picture)) {
+        if (!disc.atom) legend.push_back(disc.fill);
+    }
+    EXPECT_EQ(legend, (std::vector<Rgb>{elementColour(gemmi::El::C), elementColour(gemmi::El::H),
+                                        elementColour(gemmi::El::O), elementColour(gemmi::El::X)}));
+}
+
 /// True when every part of `light` is at least `share` of the way from `colour` to white.
 bool lighterBy(Rgb light, Rgb colour, double share) {
     const auto part = [share](uint8_t l, uint8_t c) { return l >= c + share * (255 - c) - 0.5; };
