@@ -84,11 +84,10 @@ int runDraw(std::span<const std::string> args, std::ostream& out, std::ostream& 
         return 0;
     }
 
-    Picture picture;
     std::vector<OutputFile> files;
     try {
         const RunFiles runFiles = runFilesOf(options->run);
-        picture = drawFramePicture(readFinishedRun(runFiles));
+        const Picture picture = drawFramePicture(readFinishedRun(runFiles));
         const std::string svgPath =
             options->output.empty() ? runFiles.name + ".svg" : options->output;
         files.push_back({svgPath, renderSvg(picture)});

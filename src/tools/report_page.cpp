@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <stdexcept>
 #include <string_view>
 
 #include "tools/frame_picture.hpp"
@@ -273,8 +272,6 @@ std::vector<std::string> writeReport(std::span<const ReportRow> rows, const fs::
                 if (!entry.picture) problems.push_back(problem);
             } catch (const RunReadError& error) {
                 problems.push_back(error.message);
-            } catch (const std::runtime_error& error) {
-                problems.push_back(files.report.string() + ": " + error.what());
             }
         }
         entries.push_back(std::move(entry));
