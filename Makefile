@@ -41,6 +41,7 @@ test-asan: deps
 
 bench: build
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@if [ -x $(BUILD)/molframe-batch ]; then bash bench/batch_bench.sh $(BUILD); fi
 
 clean:
 	rm -rf $(BUILD) $(ASANBUILD)

@@ -326,6 +326,10 @@ struct SignalCase {
     const char* name;
 };
 
+void PrintTo(const SignalCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class BatchSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 // A stop signal while a structure is being read: the summary tells what was done and marks the
