@@ -41,6 +41,8 @@ test-asan: deps
 
 bench: build
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@bash bench/whole_run.sh $(BUILD)
+	@bash bench/input_memory.sh $(BUILD)
 	@if [ -x $(BUILD)/molframe-batch ]; then bash bench/batch_bench.sh $(BUILD); fi
 
 clean:

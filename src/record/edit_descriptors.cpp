@@ -1,7 +1,10 @@
 #include "record/edit_descriptors.hpp"
 
 #include <cctype>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 namespace molframe {
 
@@ -133,6 +136,23 @@ class DescriptorParser {
 
 std::vector<EditDescriptor> parseEditDescriptors(std::string_view format) {
     return DescriptorParser(format).parse();
+}
+
+const std::vector<EditDescriptor>& editDescriptorsOf(std::string_view format) {
+    // The keys of a thread's index view the texts held by the shared table, whose nodes never
+    // move, so an index entry stays valid for the life of the process.
+    thread_local std::unordered_map<std::string_view, const std::vector<EditDescriptor>*> index;
+    if (const auto seen = index.find(format); seen != index.end()) return *seen->second;
+
+    static std::mutex tableLock;
+    static std::unordered_map<std::string, std::vector<EditDescriptor>> table;
+    const std::lock_guard<std::mutex> guard(tableLock);
+    auto entry = table.find(std::string(format));
+    if (entry == table.end()) {
+        entry = table.emplace(std::string(format), parseEditDescriptors(format)).first;
+    }
+    index.emplace(std::string_view(entry->first), &entry->second);
+    return entry->second;
 }
 
 }  // namespace molframe

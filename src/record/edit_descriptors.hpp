@@ -25,4 +25,9 @@ struct EditDescriptor {
 /// Throws std::invalid_argument for a list this layer does not know (a programming error).
 std::vector<EditDescriptor> parseEditDescriptors(std::string_view format);
 
+/// The descriptors of a list, parsed on its first use in the process and kept: every later
+/// write with the same layout takes them from a table shared by all threads (each thread
+/// looks them up in a copy-free index of its own, without a lock).
+const std::vector<EditDescriptor>& editDescriptorsOf(std::string_view format);
+
 }  // namespace molframe

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace molframe {
 
@@ -15,5 +16,10 @@ struct RunFailure {
 
 /// Ends the run: unwinds to the run's end, which writes "molframe: <message>" and exits with 2.
 [[noreturn]] void endRun(std::string message);
+
+/// A text of the input for a message: in double quotes, with every byte that is not printable
+/// ASCII (below 0x20, 0x7F and above) and the backslash written as \xHH, so that a NUL or a
+/// control character can neither cut nor garble the line.
+std::string quotedText(std::string_view text);
 
 }  // namespace molframe

@@ -1,10 +1,12 @@
 #include "record/fields.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "record/stop.hpp"
 
@@ -12,41 +14,116 @@ namespace molframe {
 
 namespace {
 
-std::string rightAligned(std::string text, int32_t w) {
-    if (static_cast<int32_t>(text.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
-    return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+/// The text right-aligned in w columns, or w asterisks when it does not fit.
+void appendRightAligned(std::string& out, std::string_view text, int32_t w) {
+    const auto width = static_cast<std::size_t>(w);
+    if (text.size() > width) {
+        out.append(width, '*');
+        return;
+    }
+    out.append(width - text.size(), ' ');
+    out += text;
 }
 
-std::string formatNonFinite(float value, int32_t w) {
-    if (std::isnan(value)) return rightAligned("NaN", w);
+void appendNonFinite(std::string& out, float value, int32_t w) {
+    if (std::isnan(value)) return appendRightAligned(out, "NaN", w);
     const bool negative = std::signbit(value);
-    const std::string longForm = negative ? "-Infinity" : "Infinity";
-    if (static_cast<int32_t>(longForm.size()) <= w) return rightAligned(longForm, w);
-    return rightAligned(negative ? "-Inf" : "Inf", w);
+    const std::string_view longForm = negative ? "-Infinity" : "Infinity";
+    if (static_cast<int32_t>(longForm.size()) <= w) return appendRightAligned(out, longForm, w);
+    appendRightAligned(out, negative ? "-Inf" : "Inf", w);
 }
 
-}  // namespace
+/// Powers of ten up to the largest number of decimals written exactly by decimalDigits.
+constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                  1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+constexpr int32_t exactDecimals = 12;
 
-std::string formatFixed(float value, int32_t w, int32_t d) {
-    if (!std::isfinite(value)) return formatNonFinite(value, w);
+/// The value rounded to d decimals as digits with a point ("-0.00012", "12."), computed
+/// exactly: a float has 24 significant bits and 10^d (d <= 12) at most 28 more, so the scaled
+/// value is exact in double precision and its rounding to an integer (ties to even) is the
+/// rounding of the exact value. No floating-point flag is raised. Nothing when the scaled value
+/// reaches 2^53.
+std::optional<std::string_view> decimalDigits(float value, int32_t d, char (&buffer)[48]) {
+    if (d < 0 || d > exactDecimals) return std::nullopt;
+    const double scaled = std::fabs(static_cast<double>(value)) * powersOfTen[d];
+    if (!(scaled < 9007199254740992.0)) return std::nullopt;
+    auto units = static_cast<uint64_t>(std::nearbyint(scaled));
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    for (int32_t i = 0; i < d; ++i) {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (std::signbit(value)) *--p = '-';
+    return std::string_view(p, static_cast<std::size_t>(end - p));
+}
+
+/// The same digits by the C library, for values beyond the exact range.
+std::string libraryDigits(float value, int32_t d) {
     FlagGuard guard;
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(d), static_cast<double>(value));
     std::string text = buffer;
     if (d == 0) text += '.';
+    return text;
+}
+
+}  // namespace
+
+void appendFixed(std::string& out, float value, int32_t w, int32_t d) {
+    if (!std::isfinite(value)) return appendNonFinite(out, value, w);
+    char buffer[48];
+    std::string library;
+    std::string_view text;
+    if (const auto digits = decimalDigits(value, d, buffer)) {
+        text = *digits;
+    } else {
+        library = libraryDigits(value, d);
+        text = library;
+    }
+    std::string shortened;
     if (static_cast<int32_t>(text.size()) > w) {
         // Drop the zero in front of the point when that makes it fit.
-        if (text.rfind("0.", 0) == 0) {
-            text.erase(0, 1);
-        } else if (text.rfind("-0.", 0) == 0) {
-            text.erase(1, 1);
+        if (text.substr(0, 2) == "0.") {
+            text.remove_prefix(1);
+        } else if (text.substr(0, 3) == "-0.") {
+            shortened = "-";
+            shortened += text.substr(2);
+            text = shortened;
         }
     }
-    return rightAligned(text, w);
+    appendRightAligned(out, text, w);
+}
+
+std::string formatFixed(float value, int32_t w, int32_t d) {
+    std::string out;
+    appendFixed(out, value, w, d);
+    return out;
+}
+
+void appendInteger(std::string& out, int32_t value, int32_t w) {
+    char buffer[16];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    auto magnitude = static_cast<uint32_t>(value);
+    if (value < 0) magnitude = 0u - magnitude;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--p = '-';
+    appendRightAligned(out, std::string_view(p, static_cast<std::size_t>(end - p)), w);
 }
 
 std::string formatInteger(int32_t value, int32_t w) {
-    return rightAligned(std::to_string(value), w);
+    std::string out;
+    appendInteger(out, value, w);
+    return out;
 }
 
 std::optional<int32_t> parseInteger(std::string_view text) {

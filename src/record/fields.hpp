@@ -12,9 +12,13 @@ namespace molframe {
 /// a zero before the point only where there is room, w asterisks when it does not fit;
 /// a negative value that rounds to zero keeps its minus; Infinity/Inf and NaN spelled out.
 std::string formatFixed(float value, int32_t w, int32_t d);
+/// formatFixed, appended to out.
+void appendFixed(std::string& out, float value, int32_t w, int32_t d);
 
 /// Iw: right-aligned in w columns, w asterisks when it does not fit.
 std::string formatInteger(int32_t value, int32_t w);
+/// formatInteger, appended to out.
+void appendInteger(std::string& out, int32_t value, int32_t w);
 
 /// Reads one real with Fw.d from the first w characters of text (blanks ignored; a mantissa
 /// without a point is read as written, so d never changes a value); false and target

@@ -33,31 +33,83 @@ int32_t asInteger(const WriteItem& item) {
 }
 
 /// Aw of a text: the text right-aligned in w columns, or its first w characters.
-std::string formatText(const WriteItem& item, int32_t w) {
+void appendText(std::string& out, const WriteItem& item, int32_t w) {
     const std::string_view* text = std::get_if<std::string_view>(&item);
     const std::string_view value = text != nullptr ? *text : std::string_view();
-    if (w < 0) return std::string(value);
+    if (w < 0) {
+        out += value;
+        return;
+    }
     const auto width = static_cast<std::size_t>(w);
-    if (value.size() >= width) return std::string(value.substr(0, width));
-    return std::string(width - value.size(), ' ') + std::string(value);
+    if (value.size() >= width) {
+        out += value.substr(0, width);
+        return;
+    }
+    out.append(width - value.size(), ' ');
+    out += value;
 }
 
-/// One record being built: nX only moves the position, so blanks appear only in front of
-/// something written after them.
-struct RecordBuilder {
-    std::string text;
-    std::size_t pendingBlanks = 0;
+/// The records of one write, appended to a text, each ended by LF. nX only moves the
+/// position, so its blanks appear only in front of something written after them.
+class RecordWriter {
+  public:
+    explicit RecordWriter(std::string& out) : out_(out) {}
 
-    void append(const std::string& field) {
-        text.append(pendingBlanks, ' ');
-        pendingBlanks = 0;
-        text += field;
+    /// Where the next field goes: behind the blanks that an nX left pending.
+    std::string& field() {
+        out_.append(pendingBlanks_, ' ');
+        pendingBlanks_ = 0;
+        return out_;
     }
-    std::string take() {
-        pendingBlanks = 0;
-        return std::exchange(text, std::string());
+    void skip(int32_t n) { pendingBlanks_ += static_cast<std::size_t>(n); }
+    void endRecord() {
+        pendingBlanks_ = 0;
+        out_ += '\n';
     }
+
+  private:
+    std::string& out_;
+    std::size_t pendingBlanks_ = 0;
 };
+
+/// One formatted write of the items, its records appended to out.
+void appendRecords(std::string& out, std::string_view format, std::span<const WriteItem> items) {
+    const std::vector<EditDescriptor>& list = editDescriptorsOf(format);
+    const bool hasData = anyTakesItem(list);
+    RecordWriter record(out);
+    std::size_t next = 0;
+    while (true) {
+        for (const EditDescriptor& d : list) {
+            if (d.takesItem() && next == items.size()) {
+                record.endRecord();
+                return;
+            }
+            switch (d.kind) {
+                case Kind::text:
+                    appendText(record.field(), items[next++], d.width);
+                    break;
+                case Kind::integer:
+                    appendInteger(record.field(), asInteger(items[next++]), d.width);
+                    break;
+                case Kind::real:
+                    appendFixed(record.field(), asReal(items[next++]), d.width, d.decimals);
+                    break;
+                case Kind::skip:
+                    record.skip(d.width);
+                    break;
+                case Kind::textLiteral:
+                    record.field() += d.literal;
+                    break;
+                case Kind::slash:
+                    record.endRecord();
+                    break;
+            }
+        }
+        // End of the list: done when the items are, else the list starts again on a new record.
+        record.endRecord();
+        if (next == items.size() || !hasData) return;
+    }
+}
 
 bool isBlankRecord(std::string_view record) {
     return record.find_first_not_of(" \t") == std::string_view::npos;
@@ -103,56 +155,25 @@ void storeFormattedText(std::span<char> target, std::string_view field) {
     storeListText(target, field);
 }
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 }  // namespace
 
 std::vector<std::string> formatRecords(std::string_view format, std::span<const WriteItem> items) {
-    const std::vector<EditDescriptor> list = parseEditDescriptors(format);
-    const bool hasData = anyTakesItem(list);
+    std::string text;
+    appendRecords(text, format, items);
     std::vector<std::string> records;
-    RecordBuilder record;
-    std::size_t next = 0;
-    while (true) {
-        for (const EditDescriptor& d : list) {
-            if (d.takesItem() && next == items.size()) {
-                records.push_back(record.take());
-                return records;
-            }
-            switch (d.kind) {
-                case Kind::text:
-                    record.append(formatText(items[next++], d.width));
-                    break;
-                case Kind::integer:
-                    record.append(formatInteger(asInteger(items[next++]), d.width));
-                    break;
-                case Kind::real:
-                    record.append(formatFixed(asReal(items[next++]), d.width, d.decimals));
-                    break;
-                case Kind::skip:
-                    record.pendingBlanks += static_cast<std::size_t>(d.width);
-                    break;
-                case Kind::textLiteral:
-                    record.append(d.literal);
-                    break;
-                case Kind::slash:
-                    records.push_back(record.take());
-                    break;
-            }
-        }
-        // End of the list: done when the items are, else the list starts again on a new record.
-        records.push_back(record.take());
-        if (next == items.size() || !hasData) return records;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        records.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
+    return records;
 }
 
 void writeRecords(std::FILE* stream, std::string_view format, std::span<const WriteItem> items) {
-    for (const std::string& record : formatRecords(format, items)) {
-        std::fwrite(record.data(), 1, record.size(), stream);
-        std::fputc('\n', stream);
-    }
+    std::string text;
+    appendRecords(text, format, items);
+    std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
 
@@ -166,10 +187,7 @@ void RecordFile::rewind() {
 
 void RecordFile::writeItems(std::string_view format, std::span<const WriteItem> items) {
     written_ = true;
-    for (const std::string& record : formatRecords(format, items)) {
-        text_ += record;
-        text_ += '\n';
-    }
+    appendRecords(text_, format, items);
 }
 
 std::optional<std::string_view> RecordFile::nextRecord() {
@@ -196,7 +214,7 @@ ReadStatus RecordFile::fail(Exits exits, ReadStatus status, int32_t record,
 
 ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
                                  std::span<const ReadItem> items) {
-    const std::vector<EditDescriptor> list = parseEditDescriptors(format);
+    const std::vector<EditDescriptor>& list = editDescriptorsOf(format);
     const std::vector<Slot> slots = slotsOf(items);
     std::optional<std::string_view> record = nextRecord();
     if (!record) return fail(exits, ReadStatus::endOfFile, next_ + 1, "end of file");
@@ -230,7 +248,7 @@ ReadStatus RecordFile::readItems(Exits exits, std::string_view format,
                     const std::optional<int32_t> value = digits.empty() ? 0 : parseInteger(digits);
                     if (!value) {
                         return fail(exits, ReadStatus::error, next_,
-                                    "bad integer " + quoted(digits) + " in column " +
+                                    "bad integer " + quotedText(digits) + " in column " +
                                         std::to_string(start));
                     }
                     *slots[next++].integer = *value;
@@ -313,9 +331,9 @@ ReadStatus RecordFile::readListItems(Exits exits, std::span<const ReadItem> item
                 const std::optional<int32_t> number =
                     quotedValue ? std::nullopt : parseInteger(value);
                 if (!number) {
-                    return fail(
-                        exits, ReadStatus::error, next_,
-                        "bad integer " + quoted(value) + " in column " + std::to_string(column));
+                    return fail(exits, ReadStatus::error, next_,
+                                "bad integer " + quotedText(value) + " in column " +
+                                    std::to_string(column));
                 }
                 *slot.integer = *number;
             }

@@ -91,13 +91,23 @@ TEST(WholeRun, FileThatCannotBeOpenedEndsTheRunBeforeAnythingIsRead) {
 }
 
 TEST(WholeRun, FolderThatMayNotBeWrittenEndsTheRunAtTheOpen) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     Scratch scratch;
-    std::filesystem::permissions(
-        scratch.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const test::ProcessResult result = runMolframeIn(scratch.path());
+    copyTraced(scratch);
+    test::ProcessResult result;
+    if (geteuid() == 0) {
+        // Root may write anywhere: the run goes as the unprivileged user nobody.
+        if (!std::filesystem::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is needed";
+        std::filesystem::permissions(scratch.path(), std::filesystem::perms(0555));
+        result = test::runProgram(
+            "/usr/bin/setpriv",
+            {"--reuid=nobody", "--regid=nogroup", "--clear-groups", MOLFRAME_EXE}, scratch.path());
+    } else {
+        std::filesystem::permissions(scratch.path(), std::filesystem::perms(0500));
+        result = runMolframeIn(scratch.path());
+    }
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "molframe: at.cif: cannot open: Permission denied\n");
+    EXPECT_EQ(result.err, "molframe: at.dat: cannot open: Permission denied\n");
+    EXPECT_FALSE(scratch.exists("at.dat"));
 }
 
 }  // namespace

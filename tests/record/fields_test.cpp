@@ -6,8 +6,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "record/records.hpp"
 
@@ -54,6 +56,43 @@ TEST(FormatFixed, WritesTheFieldAsTheRecordsHaveIt) {
         EXPECT_EQ(formatFixed(row.value, row.w, row.d), row.text)
             << "F" << row.w << "." << row.d << " of " << row.value;
     }
+}
+
+/// Fw.d as the C library rounds the exact value (ties to even), right-aligned in a wide field.
+std::string libraryFixed(float value, int32_t w, int32_t d) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%*.*f", static_cast<int>(w), static_cast<int>(d),
+                  static_cast<double>(value));
+    std::string text = buffer;
+    if (d == 0) text = text.substr(1) + ".";
+    return text;
+}
+
+TEST(FormatFixed, AgreesWithTheExactDecimalRoundingOnEveryKindOfFloat) {
+    // Random bit patterns over the whole finite range, and exact ties at the last decimal.
+    uint32_t state = 12345u;
+    std::vector<float> values;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const float value = std::bit_cast<float>(state);
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    for (int k = -4000; k <= 4000; ++k) values.push_back(static_cast<float>(k) / 256.0f);
+    for (const float tie : {0.125f, 0.375f, 2.5f, 3.5f, -0.5f, 1.0e-6f, 9999.99999f}) {
+        values.push_back(tie);
+    }
+    int mismatches = 0;
+    for (const float value : values) {
+        for (int32_t d = 0; d <= 7; ++d) {
+            const std::string expected = libraryFixed(value, 60, d);
+            const std::string got = formatFixed(value, 60, d);
+            if (got != expected && ++mismatches <= 5) {
+                ADD_FAILURE() << std::bit_cast<uint32_t>(value) << " d=" << d << ": " << got
+                              << " vs " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(FormatInteger, RightAlignedOrAsterisks) {

@@ -1,0 +1,157 @@
+// A run in a folder at the edges of the file system: write errors, links standing where the
+// outputs go, inputs that are not regular files, messages with raw bytes, help and version.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scratch.hpp"
+
+namespace molframe {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::runMolframeIn;
+using test::Scratch;
+using test::sourcePath;
+
+/// A folder holding the bundled sample (a report of 5,219 bytes).
+void copySample(const Scratch& folder) {
+    folder.write("at.cif", readFile(sourcePath("examples/dk-ml7-66/at.cif")));
+    folder.write("kesp.dat", readFile(sourcePath("examples/dk-ml7-66/kesp.dat")));
+}
+
+/// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FolderRun, WriteErrorLeavesTheOldOutputsAndNoTemporaryFile) {
+    Scratch folder;
+    copySample(folder);
+    folder.write("at.dat", "old report\n");
+    folder.write("mc.xyz", "old xyz\n");
+    // A file-size limit of 4 KiB: the report cannot be written whole.
+    const test::ProcessResult result = test::runProgram(
+        "/bin/bash", {"-c", std::string("ulimit -f 4; exec ") + MOLFRAME_EXE}, folder.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "molframe: at.dat: cannot write: File too large\n");
+    EXPECT_EQ(folder.read("at.dat"), "old report\n");
+    EXPECT_EQ(folder.read("mc.xyz"), "old xyz\n");
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{"at.cif", "at.dat", "kesp.dat", "mc.xyz"}));
+}
+
+TEST(FolderRun, LinksAtTheOutputsAreReplacedNeverWrittenThrough) {
+    Scratch outside;
+    outside.write("x", "outside file\n");
+    Scratch folder;
+    copySample(folder);
+    const std::string structure = folder.read("at.cif");
+    fs::create_symlink("at.cif", folder.path() / "at.dat");
+    fs::create_symlink(outside.path() / "x", folder.path() / "mc.xyz");
+
+    ASSERT_EQ(runMolframeIn(folder.path()).status, 0);
+    EXPECT_EQ(folder.read("at.cif"), structure);
+    EXPECT_EQ(outside.read("x"), "outside file\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "at.dat")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "mc.xyz")));
+    EXPECT_EQ(folder.read("at.dat").substr(0, 10), " 8.1475   ");
+}
+
+TEST(FolderRun, InputsThatAreNotRegularFilesAreRefused) {
+    struct Row {
+        const char* name;
+        const char* how;  // "fifo", "zero" (a link to /dev/zero) or "folder"
+    };
+    const Row rows[] = {
+        {"at.cif", "fifo"}, {"at.cif", "zero"}, {"kesp.dat", "fifo"}, {"kesp.dat", "folder"}};
+    for (const Row& row : rows) {
+        Scratch folder;
+        copySample(folder);
+        const fs::path input = folder.path() / row.name;
+        fs::remove(input);
+        const std::string how = row.how;
+        if (how == "fifo") {
+            ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+        } else if (how == "zero") {
+            fs::create_symlink("/dev/zero", input);
+        } else {
+            fs::create_directory(input);
+        }
+
+        const test::ProcessResult result = runMolframeIn(folder.path());
+        EXPECT_EQ(result.status, 2) << row.name << " " << how;
+        EXPECT_EQ(result.err, std::string("molframe: ") + row.name + ": not a regular file\n")
+            << how;
+        EXPECT_FALSE(folder.exists("at.dat")) << row.name << " " << how;
+    }
+}
+
+TEST(FolderRun, NewOutputsFollowTheUmaskAndOldOnesKeepTheirMode) {
+    Scratch folder;
+    copySample(folder);
+    folder.write("mc.xyz", "old\n");
+    fs::permissions(folder.path() / "mc.xyz", fs::perms(0640));
+    const test::ProcessResult result = test::runProgram(
+        "/bin/bash", {"-c", std::string("umask 027; exec ") + MOLFRAME_EXE}, folder.path());
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(fs::status(folder.path() / "at.dat").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(folder.path() / "mc.xyz").permissions(), fs::perms(0640));
+}
+
+TEST(FolderRun, OutputThatMayNotBeWrittenEndsTheRunAtTheOpen) {
+    Scratch folder;
+    copySample(folder);
+    folder.write("at.dat", "kept\n");
+    fs::permissions(folder.path() / "at.dat", fs::perms(0444));
+    test::ProcessResult result;
+    if (::geteuid() == 0) {
+        // Root may write any file: the run goes as the unprivileged user nobody.
+        if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is needed to drop root";
+        fs::permissions(folder.path(), fs::perms::all);
+        result = test::runProgram("/usr/bin/setpriv",
+                                  {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                   MOLFRAME_EXE},
+                                  folder.path());
+    } else {
+        result = runMolframeIn(folder.path());
+    }
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "molframe: at.dat: cannot open: Permission denied\n");
+    EXPECT_EQ(folder.read("at.dat"), "kept\n");
+}
+
+TEST(FolderRun, RawBytesOfTheInputAreShownEscaped) {
+    Scratch folder;
+    copySample(folder);
+    folder.write("kesp.dat", std::string("1\0\x1b", 3) + "1\n");
+    const test::ProcessResult result = runMolframeIn(folder.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "molframe: kesp.dat, record 1: bad integer \"\\x00\" in column 2\n");
+}
+
+TEST(FolderRun, HelpAndVersionTouchNoFile) {
+    for (const char* argument : {"--help", "-h", "--version"}) {
+        Scratch folder;
+        const test::ProcessResult result = runMolframeIn(folder.path(), {argument});
+        EXPECT_EQ(result.status, 0) << argument;
+        EXPECT_EQ(result.err, "") << argument;
+        EXPECT_TRUE(fs::is_empty(folder.path())) << argument;
+        const std::string expected =
+            std::string(argument) == "--version" ? "molframe " : "usage: molframe";
+        EXPECT_EQ(result.out.rfind(expected, 0), 0u) << result.out;
+    }
+}
+
+}  // namespace
+}  // namespace molframe
