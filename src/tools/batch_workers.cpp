@@ -141,11 +141,11 @@ class WorkerPool {
         std::vector<std::pair<std::size_t, JobOutcome>> ended;
         for (std::size_t k = 0; k < workers_.size(); ++k) {
             Worker& worker = workers_[k];
-            if (worker.job && now >= worker.deadline) {
+            // What came in time counts, even when the deadline passed while it came.
+            if (watched[k + 1].revents != 0) receive(worker, ended);
+            if (worker.pid >= 0 && worker.job && now >= worker.deadline) {
                 ended.emplace_back(*worker.job, JobOutcome{JobEnd::timedOut, "", ""});
                 end(worker, true);
-            } else if (watched[k + 1].revents != 0) {
-                receive(worker, ended);
             }
         }
         std::erase_if(workers_, [](const Worker& w) { return w.pid < 0; });

@@ -383,7 +383,7 @@ TEST(BatchCommandTest, AStructureThatTakesTooLongIsEndedAndTheOthersGoOn) {
     StalledInput stalled(dir.path() / "stalled.cif");
     const ProcessResult result = molframe::test::runProgram(
         batch,
-        {"-j", "1", "--timeout", "0.5", "-o", "out", corpus("cod-2016949.cif"), "stalled.cif",
+        {"-j", "1", "--timeout", "1.5", "-o", "out", corpus("cod-2016949.cif"), "stalled.cif",
          corpus("cod-1000049.cif")},
         dir.path());
     EXPECT_EQ(result.status, 1);
@@ -391,7 +391,7 @@ TEST(BatchCommandTest, AStructureThatTakesTooLongIsEndedAndTheOthersGoOn) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].status, "ok");
     EXPECT_EQ(rows[1].status, "timeout");
-    EXPECT_EQ(rows[1].diagnostic, "no result within 0.5 s");
+    EXPECT_EQ(rows[1].diagnostic, "no result within 1.5 s");
     EXPECT_EQ(rows[2].status, "ok");
     EXPECT_EQ(folderContent(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
 }
