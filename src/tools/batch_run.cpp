@@ -41,14 +41,6 @@ constexpr const char* help =
     "Exit status: 0 when all are ok, 1 when some are not, 2 for a bad command line, 128 + the\n"
     "signal when SIGINT, SIGTERM or SIGHUP stopped it (the summary is written all the same).\n";
 
-SummaryRow failedRow(const std::string& input, RowStatus status, std::string diagnostic) {
-    SummaryRow row;
-    row.file = input;
-    row.status = status;
-    row.diagnostic = std::move(diagnostic);
-    return row;
-}
-
 /// One batch as its parent process keeps it: what to run, where results go, what came back.
 class Batch {
   public:
@@ -65,8 +57,8 @@ class Batch {
         std::vector<std::size_t> toRun;
         for (std::size_t k = 0; k < options_.inputs.size(); ++k) {
             if (const auto clash = inputInTheWay(k)) {
-                rows_[k] = {failedRow(options_.inputs[k], RowStatus::writeFailed,
-                                      clash->string() + ": is an input; not replaced")};
+                rows_[k] = {rowWithoutResults(options_.inputs[k], RowStatus::writeFailed,
+                                              clash->string() + ": is an input; not replaced")};
             } else {
                 toRun.push_back(k);
             }
@@ -117,29 +109,30 @@ class Batch {
         const std::string& file = options_.inputs[input];
         switch (outcome.end) {
             case JobEnd::died:
-                return failedRow(file, RowStatus::crashed, outcome.how);
+                return rowWithoutResults(file, RowStatus::crashed, outcome.how);
             case JobEnd::timedOut:
-                return failedRow(file, RowStatus::timeout,
-                                 "no result within " + secondsText(*options_.timeout));
+                return rowWithoutResults(file, RowStatus::timeout,
+                                         "no result within " + secondsText(*options_.timeout));
             case JobEnd::stopped:
-                return failedRow(file, RowStatus::notRun,
-                                 "stopped by " + signalName(stopSignal) + " while running");
+                return rowWithoutResults(file, RowStatus::notRun,
+                                         "stopped by " + signalName(stopSignal) + " while running");
             case JobEnd::notStarted:
-                return failedRow(file, RowStatus::notRun, "stopped by " + signalName(stopSignal));
+                return rowWithoutResults(file, RowStatus::notRun,
+                                         "stopped by " + signalName(stopSignal));
             case JobEnd::sent:
                 break;
         }
-        return failedRow(file, RowStatus::crashed, "its worker sent a garbled result");
+        return rowWithoutResults(file, RowStatus::crashed, "its worker sent a garbled result");
     }
 
-    /// Writes the results of an ok row under the input's stem; any other row leaves no results
-    /// of that stem behind (an earlier batch's would not match the row).
+    /// Writes the results of an ok row under the input's stem (a file has one row); any other
+    /// row leaves no results of that stem behind (an earlier batch's would not match the row).
     void place(std::size_t input, RowResult& result) {
         const auto paths = resultPaths(options_.outputDir, stems_[input]);
         if (result.row.succeeded()) {
             const FileText files[] = {{paths[0], result.report}, {paths[1], result.xyz}};
             if (const auto failure = replaceFiles(files)) {
-                result.row = failedRow(result.row.file, RowStatus::writeFailed, *failure);
+                result.row = rowWithoutResults(result.row.file, RowStatus::writeFailed, *failure);
             } else {
                 result.row.results = stems_[input];
                 return;

@@ -14,11 +14,7 @@ namespace molframe::tools {
 namespace {
 
 RowResult failedRow(const std::string& input, RowStatus status, std::string diagnostic) {
-    RowResult result;
-    result.row.file = input;
-    result.row.status = status;
-    result.row.diagnostic = std::move(diagnostic);
-    return result;
+    return {rowWithoutResults(input, status, std::move(diagnostic)), "", ""};
 }
 
 /// The Hill formula of the atom sites molframe read.

@@ -54,6 +54,14 @@ std::string tsvField(std::string text) {
 
 }  // namespace
 
+SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::string diagnostic) {
+    SummaryRow row;
+    row.file = file;
+    row.status = status;
+    row.diagnostic = std::move(diagnostic);
+    return row;
+}
+
 std::optional<std::array<std::string, 3>> extentsOfReport(std::string_view report) {
     constexpr std::array<std::string_view, 3> axes = {" A  VL = ", " A  VS = ", " A  VV = "};
     std::array<std::string, 3> extents;

@@ -40,6 +40,9 @@ struct SummaryRow {
     bool succeeded() const { return status == RowStatus::ok; }
 };
 
+/// The row of a structure without results: the file, the status and why.
+SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::string diagnostic);
+
 /// The extents of VL, VS and VV: the first ten columns of the report's axis lines
 /// (" A  VL = " in columns 11 to 19), blanks taken off; std::nullopt when a line is missing.
 std::optional<std::array<std::string, 3>> extentsOfReport(std::string_view report);
