@@ -4,6 +4,7 @@
 BUILD     ?= build
 ASANBUILD ?= build-asan
 SAMPLE    ?= examples/dk-ml7-66
+PYTHON    ?= /usr/bin/python3
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 RUNDIR     = $(BUILD)/run-sample
 
@@ -44,6 +45,8 @@ bench: build
 	@bash bench/whole_run.sh $(BUILD)
 	@bash bench/input_memory.sh $(BUILD)
 	@if [ -x $(BUILD)/molframe-batch ]; then bash bench/batch_bench.sh $(BUILD); fi
+	@if ls $(BUILD)/python/molframe.*.so >/dev/null 2>&1; then \
+	  PYTHONPATH=$(BUILD)/python $(PYTHON) bench/module_bench.py --build $(BUILD); fi
 
 clean:
 	rm -rf $(BUILD) $(ASANBUILD)

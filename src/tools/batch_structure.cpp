@@ -4,7 +4,8 @@
 #include <new>
 
 #include "run/engine.hpp"
-#include "tools/formula.hpp"
+#include "tools/chemical_formula.hpp"
+#include "tools/element_symbols.hpp"
 #include "tools/import_structure.hpp"
 #include "tools/structure_layout.hpp"
 #include "tools/text_file.hpp"
@@ -23,7 +24,9 @@ std::string formulaOfRun(const RunData& data) {
     for (int32_t k = 0; k < data.siteCount; ++k) {
         std::string_view symbol = asView(data.sites.typeSymbol[k]);
         symbol = symbol.substr(0, symbol.find_last_not_of(' ') + 1);
-        elements.push_back(elementOfTypeSymbol(symbol));
+        // A type symbol that names no element counts as itself.
+        const std::string element = elementSymbolOf(symbol);
+        elements.push_back(element.empty() ? std::string(symbol) : element);
     }
     return hillFormula(elements);
 }
@@ -75,7 +78,9 @@ std::vector<RowResult> runStructureFile(const std::string& input,
         if (!text) {
             return {failedRow(input, RowStatus::importFailed, input + ": cannot read: " + cause)};
         }
-        const ImportedStructure structure = importStructure(*text, input, std::nullopt);
+        // The asymmetric unit as molframe-import writes it by default.
+        ImportedStructure structure = importStructure(*text, input, std::nullopt);
+        if (auto note = writeElementSymbols(structure)) structure.notes.push_back(*note);
         return {runImported(input, structure, selection)};
     } catch (const ImportError& error) {
         return {failedRow(input, RowStatus::importFailed, error.message)};

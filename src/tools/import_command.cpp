@@ -1,11 +1,16 @@
 #include "tools/import_command.hpp"
 
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <vector>
 
-#include "tools/file_replace.hpp"
+#include "tools/element_symbols.hpp"
 #include "tools/import_structure.hpp"
+#include "tools/molecule_import.hpp"
+#include "tools/output_file.hpp"
 #include "tools/structure_layout.hpp"
 #include "tools/text_file.hpp"
 
@@ -16,17 +21,129 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* usage =
-    "usage: molframe-import [--block NAME] [--kesp all] INPUT.cif [-o OUTPUT]";
-
-/// The selection file goes beside the structure file, or to the working directory.
-fs::path selectionPath(const std::string& output) {
-    if (output == "-") return "kesp.dat";
-    return fs::path(output).parent_path() / "kesp.dat";
-}
+    "usage: molframe-import [--block NAME] [--kesp all] [--molecule largest|N|all] "
+    "[--keep-type-symbols] INPUT.cif [-o OUTPUT]";
 
 int fail(std::ostream& err, const std::string& message) {
     err << "molframe-import: " << message << "\n";
     return importFailureStatus;
+}
+
+/// "largest", "all" or a molecule number from 1; std::nullopt for anything else.
+std::optional<MoleculeChoice> parseMoleculeChoice(const std::string& text) {
+    if (text == "largest") return MoleculeChoice{};
+    if (text == "all") return MoleculeChoice{true, 0};
+    std::size_t number = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, number);
+    if (text.empty() || text[0] == '+' || error != std::errc() || end != last || number == 0) {
+        return std::nullopt;
+    }
+    return MoleculeChoice{false, number};
+}
+
+/// What one run writes: files, and the structure file for standard output when -o is "-".
+struct Plan {
+    std::vector<OutputFile> files;
+    std::optional<std::string> standardOutput;
+    std::vector<fs::path> folders;  ///< made for the files; removed again when the write fails
+};
+
+/// The selection file goes beside the structure file, or to the working directory.
+fs::path selectionPath(const fs::path& output) {
+    if (output == "-") return "kesp.dat";
+    return output.parent_path() / "kesp.dat";
+}
+
+/// One structure file to the output, and its selection beside it with --kesp all.
+void planStructure(const ImportOptions& options, const fs::path& output, std::string text,
+                   std::size_t atoms, Plan& plan) {
+    if (output == "-") {
+        plan.standardOutput = std::move(text);
+    } else {
+        plan.files.push_back({output, std::move(text)});
+    }
+    if (options.selectAll)
+        plan.files.push_back({selectionPath(output), formatSelectAllFile(atoms)});
+}
+
+/// Folders m1, m2, ... beside the output, made where missing; false with the message when one
+/// cannot be made.
+bool makeMoleculeFolders(const fs::path& output, std::size_t count, Plan& plan,
+                         std::string& message) {
+    for (std::size_t k = 1; k <= count; ++k) {
+        const fs::path folder = output.parent_path() / ("m" + std::to_string(k));
+        std::error_code code;
+        if (fs::create_directory(folder, code)) plan.folders.push_back(folder);
+        if (code) {
+            message = folder.string() + ": cannot write: " + code.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+void removeFolders(const Plan& plan) {
+    for (const fs::path& folder : plan.folders) {
+        std::error_code ignored;
+        fs::remove(folder, ignored);  // only when still empty
+    }
+}
+
+void printNotes(std::ostream& err, const std::string& input,
+                const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) {
+        err << "molframe-import: " << input << ": note: " << note << "\n";
+    }
+}
+
+/// The asymmetric unit as the file gives it.
+void planAsymmetricUnit(const ImportOptions& options, const std::string& text, Plan& plan,
+                        std::ostream& err) {
+    ImportedStructure structure = importStructure(text, options.input, options.block);
+    if (!options.keepTypeSymbols) {
+        if (auto note = writeElementSymbols(structure)) structure.notes.push_back(*note);
+    }
+    printNotes(err, options.input, structure.notes);
+    planStructure(options, options.output, formatStructureFile(structure), structure.sites.size(),
+                  plan);
+}
+
+/// The chosen molecules; false with the message when there is none to write.
+bool planMolecules(const ImportOptions& options, const std::string& text, Plan& plan,
+                   std::ostream& err, std::string& message) {
+    const ImportedMolecules imported =
+        importMolecules(text, options.input, options.block, options.keepTypeSymbols);
+    printNotes(err, options.input, imported.notes);
+    const std::size_t count = imported.molecules.size();
+    if (!imported.network.empty()) {
+        message = options.input + ": " + imported.network;
+        return false;
+    }
+    if (count == 0) {
+        message = options.input + ": no site to grow a molecule from";
+        return false;
+    }
+    const MoleculeChoice& choice = *options.molecule;
+    if (!choice.all) {
+        if (choice.number > count) {
+            message = options.input + ": no molecule " + std::to_string(choice.number) +
+                      ": the structure has " + std::to_string(count);
+            return false;
+        }
+        const MoleculeFile& molecule = imported.molecules[choice.number - 1];
+        planStructure(options, options.output, molecule.structureFile, molecule.atoms, plan);
+        return true;
+    }
+    const fs::path output(options.output);
+    if (!makeMoleculeFolders(output, count, plan, message)) return false;
+    for (std::size_t k = 0; k < count; ++k) {
+        const fs::path folder = output.parent_path() / ("m" + std::to_string(k + 1));
+        const MoleculeFile& molecule = imported.molecules[k];
+        planStructure(options, folder / output.filename(), molecule.structureFile, molecule.atoms,
+                      plan);
+    }
+    return true;
 }
 
 }  // namespace
@@ -37,7 +154,8 @@ std::optional<ImportOptions> parseImportOptions(std::span<const std::string> arg
     bool haveInput = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "--block" || arg == "--kesp" || arg == "-o";
+        const bool takesValue =
+            arg == "--block" || arg == "--kesp" || arg == "--molecule" || arg == "-o";
         if (takesValue && i + 1 == args.size()) {
             problem = arg + " needs a value";
             return std::nullopt;
@@ -50,6 +168,17 @@ std::optional<ImportOptions> parseImportOptions(std::span<const std::string> arg
                 return std::nullopt;
             }
             options.selectAll = true;
+        } else if (arg == "--molecule") {
+            options.molecule = parseMoleculeChoice(args[++i]);
+            if (!options.molecule) {
+                problem =
+                    "--molecule takes \"largest\", \"all\" or a molecule number from 1, "
+                    "not \"" +
+                    args[i] + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--keep-type-symbols") {
+            options.keepTypeSymbols = true;
         } else if (arg == "-o") {
             options.output = args[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -67,6 +196,10 @@ std::optional<ImportOptions> parseImportOptions(std::span<const std::string> arg
         problem = "no input file";
         return std::nullopt;
     }
+    if (options.molecule && options.molecule->all && options.output == "-") {
+        problem = "--molecule all writes one folder per molecule, not to standard output";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -78,24 +211,29 @@ int runImport(std::span<const std::string> args, std::ostream& out, std::ostream
     const std::optional<std::string> text = readTextFile(options->input, problem);
     if (!text) return fail(err, options->input + ": cannot read: " + problem);
 
-    ImportedStructure structure;
+    Plan plan;
     try {
-        structure = importStructure(*text, options->input, options->block);
+        if (!options->molecule) {
+            planAsymmetricUnit(*options, *text, plan, err);
+        } else if (!planMolecules(*options, *text, plan, err, problem)) {
+            removeFolders(plan);
+            return fail(err, problem);
+        }
     } catch (const ImportError& error) {
         return fail(err, error.message);
     }
-    for (const std::string& note : structure.notes) {
-        err << "molframe-import: " << options->input << ": note: " << note << "\n";
+    if (!writeAllOrNothing(plan.files, problem)) {
+        removeFolders(plan);
+        return fail(err, problem);
     }
-
-    const std::string structureText = formatStructureFile(structure);
-    const std::string selectionText = formatSelectAllFile(structure.sites.size());
-    std::vector<FileText> outputs;
-    const bool toStandardOutput = options->output == "-";
-    if (!toStandardOutput) outputs.push_back({options->output, structureText});
-    if (options->selectAll) outputs.push_back({selectionPath(options->output), selectionText});
-    if (const auto failure = replaceFiles(outputs)) return fail(err, *failure);
-    if (toStandardOutput) out << structureText << std::flush;
+    if (plan.standardOutput) {
+        errno = 0;
+        out << *plan.standardOutput << std::flush;
+        if (!out) {
+            return fail(err, std::string("-: cannot write: ") +
+                                 (errno != 0 ? std::strerror(errno) : "output error"));
+        }
+    }
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <exception>
+#include <initializer_list>
 
 namespace molframe::tools {
 
@@ -53,12 +54,13 @@ std::optional<std::size_t> missingCellLength(const cif::Block& block) {
 constexpr int columnX = 0;
 constexpr int columnLabel = 3;
 constexpr int columnType = 4;
+constexpr int columnDisorderGroup = 5;
 
 /// The atom-site table of the block with the three fractional coordinates and, when present,
-/// the labels and type symbols; not ok() when the block has no such table.
+/// the labels, type symbols and disorder groups; not ok() when the block has no such table.
 cif::Table siteTable(cif::Block& block) {
-    const std::vector<std::string> tags = {"fract_x", "fract_y", "fract_z", "?label",
-                                           "?type_symbol"};
+    const std::vector<std::string> tags = {"fract_x", "fract_y",      "fract_z",
+                                           "?label",  "?type_symbol", "?disorder_group"};
     const bool underscored = block.find("_atom_site_", tags).ok();
     return block.find(underscored ? "_atom_site_" : "_atom_site.", tags);
 }
@@ -168,10 +170,44 @@ std::vector<ImportedSite> readSites(cif::Table& table, std::vector<std::string>&
             repairs.leftOut.push_back(*label);
             continue;
         }
-        sites.push_back({*label, *type, *coordinates[0], *coordinates[1], *coordinates[2]});
+        sites.push_back({*label, *type, *coordinates[0], *coordinates[1], *coordinates[2],
+                         rowValue(row, columnDisorderGroup).value_or("")});
     }
     noteRepairs(repairs, rows, notes);
     return sites;
+}
+
+/// The value of the first of the data names that the block gives a value; "" when none.
+std::string firstValue(cif::Block& block, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        cif::Column column = block.find_values(name);
+        if (column.length() == 0) continue;
+        if (const auto value = valueOf(column[0])) return *value;
+    }
+    return "";
+}
+
+/// The symmetry operations and space-group names of the block, by the data names of both
+/// dictionaries in their underscored and dotted forms.
+SymmetryTexts readSymmetry(cif::Block& block) {
+    SymmetryTexts symmetry;
+    for (const char* tag : {"_space_group_symop_operation_xyz", "_space_group_symop.operation_xyz",
+                            "_symmetry_equiv_pos_as_xyz", "_symmetry_equiv.pos_as_xyz"}) {
+        for (const std::string& raw : block.find_values(tag)) {
+            if (const auto value = valueOf(raw)) symmetry.operations.push_back(*value);
+        }
+        if (!symmetry.operations.empty()) break;
+    }
+    symmetry.hermannMauguin =
+        firstValue(block, {"_space_group_name_H-M_alt", "_space_group.name_H-M_alt",
+                           "_symmetry_space_group_name_H-M", "_symmetry.space_group_name_H-M"});
+    symmetry.hall =
+        firstValue(block, {"_space_group_name_Hall", "_space_group.name_Hall",
+                           "_symmetry_space_group_name_Hall", "_symmetry.space_group_name_Hall"});
+    symmetry.number =
+        firstValue(block, {"_space_group_IT_number", "_space_group.IT_number",
+                           "_symmetry_Int_Tables_number", "_symmetry.Int_Tables_number"});
+    return symmetry;
 }
 
 }  // namespace
@@ -202,6 +238,7 @@ ImportedStructure importStructure(std::string_view cifText, const std::string& s
                           ": no atom-site loop of _atom_site_fract_x, _y and _z"};
     }
     structure.sites = readSites(table, structure.notes);
+    structure.symmetry = readSymmetry(block);
     if (structure.sites.size() > sitesReadByMolframe) {
         structure.notes.push_back(std::to_string(structure.sites.size()) +
                                   " sites written; molframe reads the first " +

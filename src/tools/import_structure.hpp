@@ -12,16 +12,26 @@ namespace molframe::tools {
 
 /// One atom site as the structure file writes it.
 struct ImportedSite {
-    std::string label;       ///< quotes taken off; never empty
-    std::string typeSymbol;  ///< quotes taken off; never empty
-    std::string x, y, z;     ///< fractional coordinates, the texts as written (uncertainty kept)
+    std::string label;          ///< quotes taken off; never empty
+    std::string typeSymbol;     ///< quotes taken off; never empty
+    std::string x, y, z;        ///< fractional coordinates, the texts as written (uncertainty kept)
+    std::string disorderGroup;  ///< _atom_site_disorder_group as written; "" when absent or null
 };
 
-/// The part of a structure that molframe reads, as texts of the structure file.
+/// What the structure file says of its symmetry, as texts; each empty when not given.
+struct SymmetryTexts {
+    std::vector<std::string> operations;  ///< the symmetry-operation loop, e.g. "-x+1/2,y,-z"
+    std::string hermannMauguin;           ///< the space-group name, e.g. "P 21/c"
+    std::string hall;                     ///< the Hall symbol, e.g. "-P 2ybc"
+    std::string number;                   ///< the number in International Tables, e.g. "14"
+};
+
+/// The part of a structure that molframe reads, and its symmetry, as texts of the structure file.
 struct ImportedStructure {
     std::string blockName;                 ///< the name after "data_"
     std::array<std::string, 6> cellTexts;  ///< a, b, c, alpha, beta, gamma as written
     std::vector<ImportedSite> sites;       ///< in the order of the atom-site loop
+    SymmetryTexts symmetry;                ///< for growing whole molecules
     std::vector<std::string> notes;        ///< what was supplied or left out, one line each
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace molframe::tools {
 
@@ -59,7 +60,13 @@ std::string formatStructureFile(const ImportedStructure& structure) {
         file += itemText(site.label) + " " + itemText(site.typeSymbol) + " " + itemText(site.x) +
                 " " + itemText(site.y) + " " + itemText(site.z) + " . .\n";
     }
-    file += "loop_\n";
+    file += "loop_\n_atom_type_symbol\n";
+    std::vector<std::string_view> types;
+    for (const ImportedSite& site : structure.sites) {
+        if (std::find(types.begin(), types.end(), site.typeSymbol) != types.end()) continue;
+        types.push_back(site.typeSymbol);
+        file += itemText(site.typeSymbol) + "\n";
+    }
     return file;
 }
 

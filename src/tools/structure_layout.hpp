@@ -16,7 +16,9 @@ std::string itemText(std::string_view text);
 
 /// The structure file molframe reads: "data_<block>", the six cell lines (a, b, c, alpha,
 /// beta, gamma; data name, at least two blanks, value), "loop_" with the label, type symbol,
-/// x, y, z and the two disorder data names, one row per site ending in ". .", and "loop_".
+/// x, y, z and the two disorder data names, one row per site ending in ". .", and a loop of
+/// _atom_type_symbol with each type symbol once: its "loop_" ends molframe's rows, and the
+/// whole is a valid CIF.
 std::string formatStructureFile(const ImportedStructure& structure);
 
 /// A selection file for range mode over every atom molframe reads (at most 300): blank flag

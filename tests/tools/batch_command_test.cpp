@@ -216,8 +216,9 @@ TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
     }
     EXPECT_EQ(rows[2].status, "ok");
     EXPECT_EQ(rows[2].formula, "K2 O2 S");  // two oxygen sites on mirror planes
+    // The first of what was said: the import's note comes before the run's.
     EXPECT_EQ(rows[2].diagnostic,
-              "Note: The following floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG");
+              "note: type symbols written as element symbols: K1+ as K, S6+ as S, O2- as O");
     EXPECT_EQ(folderContent(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
 }
 

@@ -52,7 +52,7 @@ const std::string smallAtCif = "data_small\n" + molframe::test::alignedCellLines
                                molframe::test::atomSiteHeader() +
                                "Si1 Si 0 0 0 . .\n"
                                "Si2 Si 0.25 0.25 0.25 . .\n"
-                               "loop_\n";
+                               "loop_\n_atom_type_symbol\nSi\n";
 
 /// One site without a type symbol: an atom-site loop the importer reads.
 const std::string sitesWithoutTypes =
@@ -99,7 +99,7 @@ TEST(ImportCommandTest, NotesGoToStandardErrorAndTheRunSucceeds) {
               prefix + "385 of 385 sites without _atom_site_type_symbol: taken from the label\n" +
                   prefix + "385 sites written; molframe reads the first 300\n");
     const std::string atCif = dir.read("at.cif");
-    EXPECT_EQ(std::count(atCif.begin(), atCif.end(), '\n'), 1 + 6 + 8 + 385 + 1);
+    EXPECT_EQ(std::count(atCif.begin(), atCif.end(), '\n'), 1 + 6 + 8 + 385 + 2 + 9);
     EXPECT_EQ(dir.read("kesp.dat"), "\n\n\n\n300 0\n");
 }
 
@@ -115,6 +115,132 @@ TEST(ImportCommandTest, TwoDataBlocksOfARealFile) {
     result = runImporter(dir, {"--block", "c5h17aln2o8p2", corpus("cod-1000000.cif"), "-o", "-"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, atCif);
+}
+
+/// A 10 A cube in P -1 holding half of O=C-C=O on the inversion centre at 1/2,1/2,1/2, and
+/// a water; charges on the type symbols.
+const std::string halfAndWater =
+    "data_hw\n" + molframe::test::cellLines({"10.0", "10.0", "10.0", "90", "90", "90"}) +
+    "loop_\n_space_group_symop_operation_xyz\n'x, y, z'\n'-x, -y, -z'\n" +
+    molframe::test::atomSiteColumns() +
+    "O9 O2- 0.2 0.2 0.2\nH91 H1+ 0.296 0.2 0.2\nH92 H1+ 0.176 0.293 0.2\n"
+    "C1 C 0.5750(3) 0.5 0.5\nO1 O2- 0.695 0.5 0.5\n";
+
+/// The at.cif of a molecule of halfAndWater: the block name, then the rows.
+std::string moleculeFile(const std::string& block, const std::string& rows,
+                         const std::string& types) {
+    return "data_" + block + "\n" +
+           molframe::test::alignedCellLines({"10.0", "10.0", "10.0", "90", "90", "90"}) +
+           molframe::test::atomSiteHeader() + rows + "loop_\n_atom_type_symbol\n" + types;
+}
+
+/// The whole molecule on the inversion centre: twice the two sites of the file.
+const std::string wholeMolecule = moleculeFile("hw_molecule_1",
+                                               "C1 C 0.5750(3) 0.5 0.5 . .\n"
+                                               "O1 O 0.695 0.5 0.5 . .\n"
+                                               "C1 C 0.42500 0.50000 0.50000 . .\n"
+                                               "O1 O 0.30500 0.50000 0.50000 . .\n",
+                                               "C\nO\n");
+
+const std::string water = moleculeFile("hw_molecule_2",
+                                       "O9 O 0.2 0.2 0.2 . .\n"
+                                       "H91 H 0.296 0.2 0.2 . .\n"
+                                       "H92 H 0.176 0.293 0.2 . .\n",
+                                       "O\nH\n");
+
+const std::string typeNote =
+    "molframe-import: hw.cif: note: type symbols written as element symbols: O2- as O, H1+ as H\n";
+
+TEST(ImportMoleculeTest, LargestIsTheWholeMoleculeOnTheInversionCentre) {
+    Scratch dir;
+    dir.write("hw.cif", halfAndWater);
+    const ProcessResult result =
+        runImporter(dir, {"--molecule", "largest", "--kesp", "all", "hw.cif"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, typeNote);
+    EXPECT_EQ(dir.read("at.cif"), wholeMolecule);
+    EXPECT_EQ(dir.read("kesp.dat"), "\n4 0\n");
+}
+
+TEST(ImportMoleculeTest, ANumberPicksOneLargestFirst) {
+    Scratch dir;
+    dir.write("hw.cif", halfAndWater);
+    ProcessResult result = runImporter(dir, {"--molecule", "2", "hw.cif", "-o", "-"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, water);
+    result = runImporter(dir, {"--molecule", "1", "hw.cif", "-o", "-"});
+    EXPECT_EQ(result.out, wholeMolecule);
+}
+
+TEST(ImportMoleculeTest, AllWritesOneFolderPerMoleculeBesideTheOutput) {
+    Scratch dir;
+    dir.write("hw.cif", halfAndWater);
+    fs::create_directory(dir.path() / "run");
+    const ProcessResult result =
+        runImporter(dir, {"--molecule", "all", "--kesp", "all", "hw.cif", "-o", "run/at.cif"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(folderContent(dir.path() / "run"), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(dir.read("run/m1/at.cif"), wholeMolecule);
+    EXPECT_EQ(dir.read("run/m1/kesp.dat"), "\n4 0\n");
+    EXPECT_EQ(dir.read("run/m2/at.cif"), water);
+    EXPECT_EQ(dir.read("run/m2/kesp.dat"), "\n3 0\n");
+}
+
+TEST(ImportMoleculeTest, KeepTypeSymbolsKeepsTheTextOfTheFile) {
+    Scratch dir;
+    dir.write("hw.cif", halfAndWater);
+    const ProcessResult result =
+        runImporter(dir, {"--keep-type-symbols", "--molecule", "2", "hw.cif", "-o", "-"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, moleculeFile("hw_molecule_2",
+                                       "O9 O2- 0.2 0.2 0.2 . .\n"
+                                       "H91 H1+ 0.296 0.2 0.2 . .\n"
+                                       "H92 H1+ 0.176 0.293 0.2 . .\n",
+                                       "O2-\nH1+\n"));
+}
+
+TEST(ImportMoleculeTest, WithoutMoleculeTheAsymmetricUnitWithElementSymbols) {
+    Scratch dir;
+    dir.write("hw.cif", halfAndWater);
+    const ProcessResult result = runImporter(dir, {"hw.cif", "-o", "-"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, typeNote);
+    EXPECT_EQ(result.out, moleculeFile("hw",
+                                       "O9 O 0.2 0.2 0.2 . .\n"
+                                       "H91 H 0.296 0.2 0.2 . .\n"
+                                       "H92 H 0.176 0.293 0.2 . .\n"
+                                       "C1 C 0.5750(3) 0.5 0.5 . .\n"
+                                       "O1 O 0.695 0.5 0.5 . .\n",
+                                       "O\nH\nC\n"));
+}
+
+// Devices and open descriptors are written to, never replaced.
+TEST(ImportOutputTest, DevicesAndDescriptorsAreWrittenDirectly) {
+    Scratch dir;
+    dir.write("in.cif", smallCif);
+    ProcessResult result = runImporter(dir, {"in.cif", "-o", "/dev/stdout"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, smallAtCif);  // standard output is a file here
+    EXPECT_EQ(fs::symlink_status("/dev/stdout").type(), fs::file_type::symlink);
+
+    result = runImporter(dir, {"in.cif", "-o", "/dev/null"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(fs::symlink_status("/dev/null").type(), fs::file_type::character);
+
+    result = runImporter(dir, {"in.cif", "-o", "/dev/full"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "molframe-import: /dev/full: cannot write: No space left on device\n");
+    EXPECT_EQ(folderContent(dir.path()), std::vector<std::string>{"in.cif"});
+}
+
+TEST(ImportOutputTest, AFailingStandardOutputIsAnError) {
+    Scratch dir;
+    dir.write("in.cif", smallCif);
+    const ProcessResult result = molframe::test::runProgram(
+        "/bin/sh", {"-c", "'" + importer + "' in.cif -o - > /dev/full"}, dir.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "molframe-import: -: cannot write: No space left on device\n");
 }
 
 struct FailureCase {
@@ -137,6 +263,11 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
     dir.write("broken.cif", "data_b\n_cell_length_a 1\nloop_\n_a\n_b\n1 2 3\n");
     dir.write("nocell.cif", "data_n\n_cell_length_a 5\n_cell_length_b 5\n" + sitesWithoutTypes);
     dir.write("nosites.cif", "data_s\n_cell_length_a 5\n");
+    dir.write("hw.cif", halfAndWater);
+    dir.write("chain.cif",
+              "data_c\n" + molframe::test::cellLines({"2.6", "10", "10", "90", "90", "90"}) +
+                  "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n" + molframe::test::atomSiteColumns() +
+                  "Cu1 Cu 0 0 0\nCl1 Cl 0.5 0.1 0\n");
     const std::vector<std::string> before = folderContent(dir.path());
 
     const ProcessResult result = runImporter(dir, GetParam().args);
@@ -149,7 +280,8 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
 }
 
 const std::string usageLine =
-    "usage: molframe-import [--block NAME] [--kesp all] INPUT.cif [-o OUTPUT]\n";
+    "usage: molframe-import [--block NAME] [--kesp all] [--molecule largest|N|all] "
+    "[--keep-type-symbols] INPUT.cif [-o OUTPUT]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportFailureTest,
@@ -189,7 +321,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"a.cif", "-o"},
                     "molframe-import: -o needs a value\n" + usageLine},
         FailureCase{
-            "unknownOption", {"-x", "a.cif"}, "molframe-import: unknown option -x\n" + usageLine}),
+            "unknownOption", {"-x", "a.cif"}, "molframe-import: unknown option -x\n" + usageLine},
+        FailureCase{"network",
+                    {"--molecule", "all", "--kesp", "all", "chain.cif"},
+                    "molframe-import: chain.cif: extended network: the atoms bonded to Cu1 reach "
+                    "its lattice translate, so the structure has no discrete molecule\n"},
+        FailureCase{"noSuchMolecule",
+                    {"--molecule", "3", "--kesp", "all", "hw.cif"},
+                    typeNote + "molframe-import: hw.cif: no molecule 3: the structure has 2\n"},
+        FailureCase{"moleculeZero",
+                    {"--molecule", "0", "hw.cif"},
+                    "molframe-import: --molecule takes \"largest\", \"all\" or a molecule number "
+                    "from 1, not \"0\"\n" +
+                        usageLine},
+        FailureCase{"allToStandardOutput",
+                    {"--molecule", "all", "hw.cif", "-o", "-"},
+                    "molframe-import: --molecule all writes one folder per molecule, not to "
+                    "standard output\n" +
+                        usageLine}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(ImportStructureTest, WritesCellByNameAndTheFiveColumnsInTheirOrder) {
                                   loopHeader +
                                   "O1 O 0.12345(6) -0.0123(4) 0.5 . .\n"
                                   "C10A1 C 0.25 0.75 -0.125 . .\n"
-                                  "loop_\n");
+                                  "loop_\n_atom_type_symbol\nO\nC\n");
 }
 
 TEST(ImportStructureTest, QuotesTextsThatHoldABlankOrBeginWithAQuote) {
@@ -85,7 +85,7 @@ TEST(ImportStructureTest, QuotesTextsThatHoldABlankOrBeginWithAQuote) {
                                   "O'2 O 0.4 0.5 0.6 . .\n"
                                   "\"'N3\" N 0.7 0.8 0.9 . .\n"
                                   "'S4,a' S 0.1 0.1 0.1 . .\n"
-                                  "loop_\n");
+                                  "loop_\n_atom_type_symbol\nC\nO\nN\nS\n");
 }
 
 /// A structure the importer completes or trims, with the notes that say so.
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "C1A C 0.4 0.5 0.6 . .\n"
                      "CL2 C 0.1 0.1 0.1 . .\n"
                      "1X ? 0.2 0.2 0.2 . .\n"
-                     "loop_\n",
+                     "loop_\n_atom_type_symbol\nCl\nC\n?\n",
                  {"4 of 4 sites without _atom_site_type_symbol: taken from the label"}},
         NoteCase{"LabelsFromTypeSymbolAndRowNumberWhenMissing",
                  "data_l\n" + rightCellInput +
@@ -129,14 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "data_l\n" + rightCell + loopHeader +
                      "O1 O 0.1 0.2 0.3 . .\n"
                      "C2 C 0.4 0.5 0.6 . .\n"
-                     "loop_\n",
+                     "loop_\n_atom_type_symbol\nO\nC\n",
                  {"2 of 2 sites without a usable _atom_site_label: type symbol and row number"}},
         NoteCase{"MissingAngleIsNinety",
                  "data_m\n_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
                  "_cell_angle_beta 95.5(1)\n_cell_angle_gamma ?\n" +
                      atomSiteColumns() + "Fe1 Fe 0 0 0\n",
                  "data_m\n" + alignedCellLines({"5.0", "6.0", "7.0", "90.0", "95.5(1)", "90.0"}) +
-                     loopHeader + "Fe1 Fe 0 0 0 . .\nloop_\n",
+                     loopHeader + "Fe1 Fe 0 0 0 . .\nloop_\n_atom_type_symbol\nFe\n",
                  {"no value for _cell_angle_alpha, written as 90.0",
                   "no value for _cell_angle_gamma, written as 90.0"}},
         NoteCase{"SitesWithoutCoordinatesAreLeftOut",
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "data_d\n" + rightCell + loopHeader +
                      "C1 C 0.1 0.2 0.3 . .\n"
                      "C3 C 0.5 0.5 0.5 . .\n"
-                     "loop_\n",
+                     "loop_\n_atom_type_symbol\nC\n",
                  {"2 sites without fractional coordinates left out: Q1 C2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -157,7 +157,7 @@ TEST(ImportStructureTest, UnusableLabelsAreReplacedByTypeSymbolAndRowNumber) {
                                      "O1 O 0.1 0.2 0.3 . .\n"
                                      "C2 C 0.4 0.5 0.6 . .\n"
                                      "N3 N 0.7 0.8 0.9 . .\n"
-                                     "loop_\n");
+                                     "loop_\n_atom_type_symbol\nO\nC\nN\n");
 }
 
 TEST(ImportStructureTest, TwoDataBlocksWithAndWithoutBlockName) {
@@ -169,10 +169,10 @@ TEST(ImportStructureTest, TwoDataBlocksWithAndWithoutBlockName) {
         "O1 0.1 0.2 0.3\n"
         "data_second\n" +
         cellLines(cube) + labelAndCoordinateColumns() + "Na1 0 0 0\n";
-    const std::string first =
-        "data_First\n" + rightCell + loopHeader + "O1 O 0.1 0.2 0.3 . .\nloop_\n";
-    const std::string second =
-        "data_second\n" + alignedCellLines(cube) + loopHeader + "Na1 Na 0 0 0 . .\nloop_\n";
+    const std::string first = "data_First\n" + rightCell + loopHeader +
+                              "O1 O 0.1 0.2 0.3 . .\nloop_\n_atom_type_symbol\nO\n";
+    const std::string second = "data_second\n" + alignedCellLines(cube) + loopHeader +
+                               "Na1 Na 0 0 0 . .\nloop_\n_atom_type_symbol\nNa\n";
     EXPECT_EQ(convert(input), first);  // the first block with a cell and coordinates
     EXPECT_EQ(convert(input, "second"), second);
     EXPECT_EQ(convert(input, "SECOND"), second);  // block names ignore letter case
@@ -187,8 +187,8 @@ TEST(ImportStructureTest, DottedDataNamesAreReadLikeTheUnderscoredOnes) {
         "_cell.angle_alpha 90.0\n_cell.angle_beta 90.0\n_cell.angle_gamma 90.0\n"
         "loop_\n_atom_site.label\n_atom_site.type_symbol\n_atom_site.fract_x\n"
         "_atom_site.fract_y\n_atom_site.fract_z\nK1 K 0.5 0.5 0.5\n";
-    EXPECT_EQ(convert(input),
-              "data_dot\n" + rightCell + loopHeader + "K1 K 0.5 0.5 0.5 . .\nloop_\n");
+    EXPECT_EQ(convert(input), "data_dot\n" + rightCell + loopHeader +
+                                  "K1 K 0.5 0.5 0.5 . .\nloop_\n_atom_type_symbol\nK\n");
 }
 
 TEST(ImportStructureTest, MoreThanThreeHundredSitesAreAllWrittenWithANote) {

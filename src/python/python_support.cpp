@@ -1,0 +1,126 @@
+#include "python/python_support.hpp"
+
+#include <algorithm>
+
+namespace molframe::python {
+
+namespace {
+
+/// molframe.InputError, created once when the module is imported.
+PyObject* inputErrorType = nullptr;
+
+constexpr const char* inputErrorDoc =
+    R"(A structure, selection or CIF that cannot be read: the diagnostic molframe prints.
+
+str(error) is the diagnostic, e.g. "at.cif, record 148: end of file" (molframe prints it as
+"molframe: at.cif, record 148: end of file" and ends with status 2). Attributes:
+file ("at.cif", "kesp.dat" or the CIF's path), record (the record number, or None), cause
+("end of file", ...), report (the records of at.dat written before the failure) and warnings.
+
+>>> import molframe
+>>> try:
+...     molframe.run("data_x\n_cell_length_a  10.0\n")
+... except molframe.InputError as error:
+...     print(error.file, error.record, error.cause)
+at.cif 3 end of file
+)";
+
+/// The diagnostic split into its file, record and cause.
+struct DiagnosticParts {
+    std::string file;
+    std::optional<long> record;
+    std::string cause;
+};
+
+/// The digits at the start of the text, if any.
+std::optional<long> leadingNumber(std::string_view text) {
+    size_t digits = 0;
+    while (digits < text.size() && digits < 9 && text[digits] >= '0' && text[digits] <= '9') {
+        ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    return std::stol(std::string(text.substr(0, digits)));
+}
+
+DiagnosticParts splitDiagnostic(const std::string& diagnostic, const std::string& knownFile) {
+    DiagnosticParts parts;
+    std::string_view rest = diagnostic;
+    if (!knownFile.empty() && rest.starts_with(knownFile)) {
+        parts.file = knownFile;
+        rest.remove_prefix(knownFile.size());
+    } else {
+        const size_t end = std::min(rest.find(", record "), rest.find(": "));
+        if (end == std::string_view::npos) {
+            parts.cause = diagnostic;
+            return parts;
+        }
+        parts.file = rest.substr(0, end);
+        rest.remove_prefix(end);
+    }
+    if (rest.starts_with(", record ")) parts.record = leadingNumber(rest.substr(9));
+    if (rest.starts_with(":")) parts.record = leadingNumber(rest.substr(1));
+    const size_t colon = rest.find(": ");
+    parts.cause = colon == std::string_view::npos ? rest : rest.substr(colon + 2);
+    return parts;
+}
+
+}  // namespace
+
+py::str pythonText(std::string_view text) {
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "surrogateescape");
+    if (decoded == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+py::list pythonTexts(const std::vector<std::string>& texts) {
+    py::list list;
+    for (const std::string& text : texts) list.append(pythonText(text));
+    return list;
+}
+
+std::string textBytes(const py::handle& text) {
+    PyObject* encoded = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+    if (encoded == nullptr) throw py::error_already_set();
+    return std::string(py::reinterpret_steal<py::bytes>(encoded));
+}
+
+std::string fileBytes(const py::handle& path) {
+    const py::object file = py::module_::import("pathlib").attr("Path")(path);
+    return std::string(py::bytes(file.attr("read_bytes")()));
+}
+
+std::string textOrFileBytes(const py::handle& argument, const char* argumentName) {
+    if (py::isinstance<py::str>(argument)) {
+        const std::string text = textBytes(argument);
+        if (text.find('\n') != std::string::npos) return text;
+        return fileBytes(argument);
+    }
+    if (py::isinstance(argument, py::module_::import("os").attr("PathLike"))) {
+        return fileBytes(argument);
+    }
+    throw py::type_error(std::string(argumentName) +
+                         " must be a text, a path (str or os.PathLike), not " +
+                         std::string(py::str(py::type::of(argument).attr("__name__"))));
+}
+
+void defineInputError(py::module_& module) {
+    inputErrorType =
+        PyErr_NewExceptionWithDoc("molframe.InputError", inputErrorDoc, PyExc_ValueError, nullptr);
+    if (inputErrorType == nullptr) throw py::error_already_set();
+    module.add_object("InputError", py::handle(inputErrorType));
+}
+
+void raiseInputError(const InputFailure& failure) {
+    const DiagnosticParts parts = splitDiagnostic(failure.diagnostic, failure.file);
+    py::object error = py::handle(inputErrorType)(pythonText(failure.diagnostic));
+    error.attr("file") = parts.file.empty() ? py::object(py::none()) : pythonText(parts.file);
+    error.attr("record") = parts.record ? py::object(py::int_(*parts.record)) : py::none();
+    error.attr("cause") = pythonText(parts.cause);
+    error.attr("report") = pythonText(failure.report);
+    error.attr("warnings") = pythonTexts(failure.warnings);
+    PyErr_SetObject(inputErrorType, error.ptr());
+    throw py::error_already_set();
+}
+
+}  // namespace molframe::python

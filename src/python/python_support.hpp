@@ -1,0 +1,50 @@
+// What every binding of the module shares: texts in and out, files, and molframe.InputError.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pybind11/pybind11.h>
+
+namespace molframe::python {
+
+namespace py = pybind11;
+
+/// A text of the engine as a Python str: UTF-8, with bytes that are not UTF-8 kept as
+/// surrogate escapes, so that writing it back gives the same bytes.
+py::str pythonText(std::string_view text);
+
+/// A list of Python str.
+py::list pythonTexts(const std::vector<std::string>& texts);
+
+/// The bytes of a Python str (UTF-8, surrogate escapes back to their bytes).
+std::string textBytes(const py::handle& text);
+
+/// The bytes of the file a str or os.PathLike names; raises the OSError that open() raises
+/// (FileNotFoundError, IsADirectoryError, PermissionError, ...).
+std::string fileBytes(const py::handle& path);
+
+/// A text argument that is either a text (a str holding a line end) or the path of a file
+/// holding it (any other str, or an os.PathLike): the text either way. TypeError otherwise.
+std::string textOrFileBytes(const py::handle& argument, const char* argumentName);
+
+/// Creates molframe.InputError (a ValueError) in the module.
+void defineInputError(py::module_& module);
+
+/// What a failed run or import leaves beside its diagnostic.
+struct InputFailure {
+    std::string diagnostic;             ///< "at.cif, record 148: end of file"
+    std::string file;                   ///< the file it begins with when known, else ""
+    std::string report;                 ///< records of "at.dat" written before the failure
+    std::vector<std::string> warnings;  ///< warnings of the run
+};
+
+/// Raises molframe.InputError with the diagnostic as its message and the attributes file,
+/// record (None when the diagnostic names none), cause, report and warnings. The diagnostic
+/// reads "<file>, record <n>: <cause>" (molframe), "<file>:<line>...: <cause>" (the CIF
+/// parser) or "<file>: <cause>".
+[[noreturn]] void raiseInputError(const InputFailure& failure);
+
+}  // namespace molframe::python

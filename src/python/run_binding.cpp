@@ -1,0 +1,453 @@
+#include "python/run_binding.hpp"
+
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include "frame/moment_tensor.hpp"
+#include "prep/selected_atoms.hpp"
+#include "python/python_support.hpp"
+#include "python/selected_run.hpp"
+
+namespace molframe::python {
+
+namespace {
+
+/// A run that went through, with the Python objects of its tables made on first use.
+struct RunResult {
+    SelectedRun run;
+    py::object labels, typeSymbols, groups, selected, cell, transfer, fractional, cartesian,
+        molecular, centre, tensor, axes, extents;
+
+    const RunData& data() const { return *run.engine.data; }
+    size_t atomCount() const { return size_t(data().atomCount); }
+};
+
+/// The cached object, made by `make` the first time.
+py::object cached(py::object& slot, const std::function<py::object()>& make) {
+    if (!slot) slot = make();
+    return slot;
+}
+
+/// Numbers of the engine are handed out read-only: the arrays are the result's own.
+template <class T>
+py::array readOnly(py::array_t<T> array) {
+    array.attr("setflags")(py::arg("write") = false);
+    return array;
+}
+
+/// An atoms × 3 float32 array of three columns of the AtomTable.
+py::array atomColumns(const RunResult& result, const std::array<float, atomCapacity>& x,
+                      const std::array<float, atomCapacity>& y,
+                      const std::array<float, atomCapacity>& z) {
+    const size_t n = result.atomCount();
+    py::array_t<float> array({n, size_t(3)});
+    auto cells = array.mutable_unchecked<2>();
+    for (size_t i = 0; i < n; ++i) {
+        cells(i, 0) = x[i];
+        cells(i, 1) = y[i];
+        cells(i, 2) = z[i];
+    }
+    return readOnly(array);
+}
+
+/// A 3 × 3 float32 array from a matrix stored by columns; rows of the array are the
+/// matrix's columns when `columnsAsRows` (the axes VL, VS, VV).
+py::array matrix3(const std::array<float, 9>& element, bool columnsAsRows) {
+    py::array_t<float> array({size_t(3), size_t(3)});
+    auto cells = array.mutable_unchecked<2>();
+    for (int32_t row = 1; row <= 3; ++row) {
+        for (int32_t column = 1; column <= 3; ++column) {
+            const float value = element[size_t(tensorPosition(row, column))];
+            if (columnsAsRows) {
+                cells(column - 1, row - 1) = value;
+            } else {
+                cells(row - 1, column - 1) = value;
+            }
+        }
+    }
+    return readOnly(array);
+}
+
+/// A one-dimensional array of the values.
+template <class T>
+py::array valuesArray(std::initializer_list<T> values) {
+    py::array_t<T> array(values.size());
+    std::copy(values.begin(), values.end(), array.mutable_data());
+    return readOnly(array);
+}
+
+/// The type symbols or labels of the atoms, trailing blanks taken off.
+py::list atomTexts(const RunResult& result, const std::array<Label, atomCapacity>& column) {
+    py::list texts;
+    for (size_t i = 0; i < result.atomCount(); ++i) {
+        std::string_view text = asView(column[i]);
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        texts.append(pythonText(text));
+    }
+    return texts;
+}
+
+py::array groupNumbers(const RunResult& result) {
+    py::array_t<int32_t> array(result.atomCount());
+    std::copy_n(result.data().atoms.group.begin(), result.atomCount(), array.mutable_data());
+    return readOnly(array);
+}
+
+/// True for the atoms that entered the moment tensor.
+py::array selectedAtoms(const RunResult& result) {
+    py::array_t<bool> array(result.atomCount());
+    bool* selected = array.mutable_data();
+    std::fill_n(selected, result.atomCount(), false);
+    const RunData& data = result.data();
+    forEachSelectedAtom(data.selection, data.atoms, data.atomCount,
+                        [&](int32_t atom) { selected[atom - 1] = true; });
+    return readOnly(array);
+}
+
+/// The moment tensor as the report prints it. EIGRS spoils the run's own copy (it leaves the
+/// data of its reduction there), so it is formed again from the tables, which the later phases
+/// leave as they were: the same sums in the same order give the same values.
+std::array<float, 9> momentTensor(const RunResult& result) {
+    const RunData& data = result.data();
+    return buildMomentTensor(data.atoms, data.atomCount, data.selection).element;
+}
+
+/// The upper-triangular transfer matrix as the report prints it (zeros below the diagonal).
+py::array transferMatrix(const TransferMatrix& t) {
+    py::array_t<float> array({size_t(3), size_t(3)});
+    auto cells = array.mutable_unchecked<2>();
+    const float rows[3][3] = {{t.t11, t.t12, t.t13}, {0.0f, t.t22, t.t23}, {0.0f, 0.0f, t.t33}};
+    for (size_t r = 0; r < 3; ++r) {
+        for (size_t c = 0; c < 3; ++c) cells(r, c) = rows[r][c];
+    }
+    return readOnly(array);
+}
+
+/// The selection argument of run(): "all", a text or path, atom numbers or a mask.
+SelectionRequest selectionRequest(const py::handle& selection) {
+    SelectionRequest request;
+    if (py::isinstance<py::str>(selection) && selection.equal(py::str("all"))) {
+        return request;
+    }
+    const bool isText = py::isinstance<py::str>(selection) ||
+                        py::isinstance(selection, py::module_::import("os").attr("PathLike"));
+    if (isText) {
+        request.kind = SelectionRequest::Kind::text;
+        request.text = textOrFileBytes(selection, "selection");
+        return request;
+    }
+    if (py::isinstance<py::bytes>(selection) || !py::isinstance<py::iterable>(selection)) {
+        throw py::type_error(
+            "selection must be \"all\", a kesp.dat text or path, atom numbers "
+            "or a boolean mask");
+    }
+    if (py::isinstance<py::array>(selection) &&
+        py::array(py::reinterpret_borrow<py::array>(selection)).ndim() != 1) {
+        throw py::value_error("a selection array must have one dimension");
+    }
+    const py::list items = py::module_::import("builtins").attr("list")(selection);
+    const py::object numpyBool = py::module_::import("numpy").attr("bool_");
+    size_t truthValues = 0;
+    for (const py::handle item : items) {
+        const bool isBool = PyBool_Check(item.ptr()) || py::isinstance(item, numpyBool);
+        truthValues += isBool ? 1 : 0;
+    }
+    if (truthValues != 0 && truthValues != items.size()) {
+        throw py::type_error("a selection mixes truth values and atom numbers");
+    }
+    if (truthValues != 0) {
+        request.kind = SelectionRequest::Kind::mask;
+        for (const py::handle item : items)
+            request.mask.push_back(PyObject_IsTrue(item.ptr()) == 1);
+        return request;
+    }
+    request.kind = SelectionRequest::Kind::atoms;
+    for (const py::handle item : items) {
+        PyObject* number = PyNumber_Index(item.ptr());
+        if (number == nullptr) {
+            PyErr_Clear();
+            throw py::type_error("atom numbers must be integers, not " +
+                                 std::string(py::str(py::type::of(item).attr("__name__"))));
+        }
+        request.atoms.push_back(py::reinterpret_steal<py::int_>(number).cast<int64_t>());
+    }
+    return request;
+}
+
+RunResult runStructure(const py::object& structure, const py::object& selection) {
+    const std::string structureText = textOrFileBytes(structure, "structure");
+    const SelectionRequest request = selectionRequest(selection);
+    RunResult result;
+    std::optional<SelectionError> selectionError;
+    {
+        py::gil_scoped_release release;
+        try {
+            result.run = runSelected(structureText, request);
+        } catch (const SelectionError& error) {
+            selectionError = error;
+        }
+    }
+    if (selectionError) throw py::value_error(selectionError->message);
+    const EngineResult& engine = result.run.engine;
+    if (engine.status != 0) {
+        raiseInputError({engine.diagnostic, "", engine.report.text, engine.warnings});
+    }
+    return result;
+}
+
+/// Writes the text to the path through a temporary file beside it, renamed into place.
+void writeWhole(const py::handle& path, const std::string& text) {
+    const std::string target = textBytes(py::module_::import("os").attr("fsdecode")(path));
+    const std::string temporary = target + ".molframe-" + std::to_string(::getpid());
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+        throw py::error_already_set();
+    }
+    const size_t put = std::fwrite(text.data(), 1, text.size(), file);
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (put != text.size() || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        errno = put != text.size() ? writeError : errno;
+        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+        std::remove(temporary.c_str());
+        throw py::error_already_set();
+    }
+}
+
+/// "Cl", "CL", "cl2-" all give "Cl": the letters a type symbol begins with, as an element.
+std::string elementOfTypeSymbol(const std::string& typeSymbol) {
+    std::string element;
+    for (const char c : typeSymbol) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!letter) break;
+        element += element.empty() ? char(c & ~0x20) : char(c | 0x20);
+    }
+    return element;
+}
+
+py::object toAse(RunResult& result) {
+    py::module_ ase;
+    try {
+        ase = py::module_::import("ase");
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_ImportError)) throw;
+        py::raise_from(error, PyExc_ImportError,
+                       "Result.to_ase() needs ASE, the Atomic Simulation Environment, which is "
+                       "not installed: apt-get install python3-ase, or pip install ase");
+        throw py::error_already_set();
+    }
+    const py::dict knownElements = py::module_::import("ase.data").attr("atomic_numbers");
+    const py::list typeSymbols = cached(
+        result.typeSymbols, [&] { return atomTexts(result, result.data().atoms.typeSymbol); });
+    py::list symbols;
+    for (size_t i = 0; i < typeSymbols.size(); ++i) {
+        const std::string typeSymbol = py::str(typeSymbols[i]);
+        const std::string element = elementOfTypeSymbol(typeSymbol);
+        if (!knownElements.contains(element)) {
+            throw py::value_error("atom " + std::to_string(i + 1) + ": type symbol \"" +
+                                  typeSymbol + "\" names no element");
+        }
+        symbols.append(element);
+    }
+    const py::object molecular = cached(result.molecular, [&] {
+        const AtomTable& atoms = result.data().atoms;
+        return atomColumns(result, atoms.molVL, atoms.molVS, atoms.molVV);
+    });
+    py::object atoms = ase.attr("Atoms")(
+        py::arg("symbols") = symbols, py::arg("positions") = molecular.attr("astype")("float64"));
+    py::dict info = atoms.attr("info");
+    info["labels"] =
+        cached(result.labels, [&] { return atomTexts(result, result.data().atoms.label); });
+    info["extents"] = cached(result.extents, [&] {
+        const std::array<float, 3>& e = result.data().axes.extent;
+        return valuesArray<float>({e[0], e[1], e[2]});
+    });
+    return atoms;
+}
+
+constexpr const char* runDoc = R"(Runs molframe on one structure and returns its Result.
+
+structure: the path of an at.cif (str or os.PathLike), or its text (a str holding a line end).
+selection: which atoms enter the moment tensor, counted from 1 in the order of the report's
+atom listing (grouped by type symbol):
+  "all"                 every atom (the kesp.dat that molframe-import --kesp all writes);
+  a kesp.dat text       a str holding a line end; any other str or an os.PathLike is its path;
+  atom numbers          e.g. [1, 2, 5] or range(1, 25);
+  a boolean mask        one truth value per atom.
+Atom numbers and masks become a kesp.dat text (Result.selection): a range for consecutive atoms,
+else flags. Atoms of the last type group take no flag, so a selection holding any of them must
+be consecutive.
+
+Raises InputError (a ValueError) with molframe's diagnostic when the run ends early, OSError
+when a file cannot be read, ValueError when atom numbers or a mask do not fit the structure.
+The engine runs without the GIL: threads run structures in parallel.
+
+>>> import molframe
+>>> result = molframe.run("examples/dk-ml7-66/at.cif", range(1, 25))
+>>> result.selection
+'\n1 24\n'
+>>> result.labels[:3], result.type_symbols[-1]
+(['O1', 'C1', 'C2'], 'N')
+>>> [f"{extent:.5f}" for extent in result.extents]
+['14.88230', '9.20268', '5.83216']
+)";
+
+constexpr const char* toXyzDoc =
+    R"(Writes the mc.xyz text to the path (a temporary file beside it, then renamed).
+
+>>> import molframe, pathlib, tempfile
+>>> with tempfile.TemporaryDirectory() as folder:
+...     path = pathlib.Path(folder, "mc.xyz")
+...     result = molframe.run("examples/dk-ml7-66/at.cif", "examples/dk-ml7-66/kesp.dat")
+...     result.to_xyz(path)
+...     path.read_text().splitlines()[:3]
+[' 46', '', 'O      5.2601366   1.2613285  -1.3248422']
+)";
+
+constexpr const char* toAseDoc = R"(The molecule in its principal frame as an ase.Atoms.
+
+Positions are the molecular coordinates (along VL, VS, VV) as float64; symbols are the
+elements the type symbols begin with ("CL2-" gives Cl); info holds "labels" and "extents".
+Needs ASE (not a dependency of molframe): ImportError saying so when it is missing; ValueError
+for a type symbol that names no element.
+
+>>> import molframe
+>>> atoms = molframe.run("examples/dk-ml7-66/at.cif").to_ase()  # doctest: +SKIP
+>>> atoms.get_chemical_formula()  # doctest: +SKIP
+'C23H21NO'
+)";
+
+}  // namespace
+
+void defineRun(py::module_& module) {
+    py::class_<RunResult> result(module, "Result", R"(The outcome of one molframe run.
+
+Arrays hold the engine's own single-precision values (float32), read-only; atoms are in the
+order of the report's atom listing. Texts keep the records exactly as molframe writes them.
+
+>>> import molframe
+>>> result = molframe.run("examples/dk-ml7-66/at.cif", "examples/dk-ml7-66/kesp.dat")
+>>> result.molecular.shape, result.molecular.dtype.name
+((46, 3), 'float32')
+>>> print(result.report.splitlines()[0])
+ 8.1475    9.4260   11.6180    79.4300   82.7150   79.6180
+)");
+    auto property = [&](const char* name, py::object RunResult::*slot,
+                        std::function<py::object(const RunResult&)> make, const char* doc) {
+        result.def_property_readonly(
+            name,
+            [slot, make](RunResult& self) {
+                return cached(self.*slot, [&] { return make(self); });
+            },
+            doc);
+    };
+    property(
+        "labels", &RunResult::labels,
+        [](const RunResult& r) { return atomTexts(r, r.data().atoms.label); },
+        "Atom labels (list of str, trailing blanks off).");
+    property(
+        "type_symbols", &RunResult::typeSymbols,
+        [](const RunResult& r) { return atomTexts(r, r.data().atoms.typeSymbol); },
+        "Type symbols of the atoms (list of str, 4 characters at most).");
+    property("groups", &RunResult::groups, groupNumbers,
+             "Type group of each atom, from 1 (int32 array).");
+    property("selected", &RunResult::selected, selectedAtoms,
+             "True for the atoms that entered the moment tensor (bool array).");
+    property(
+        "cell", &RunResult::cell,
+        [](const RunResult& r) {
+            const CellParameters& c = r.data().cell;
+            return py::object(valuesArray<float>({c.a, c.b, c.c, c.alpha, c.beta, c.gamma}));
+        },
+        "a, b, c, alpha, beta, gamma as read (float32, 6).");
+    property(
+        "transfer", &RunResult::transfer,
+        [](const RunResult& r) { return py::object(transferMatrix(r.data().transfer)); },
+        "Fractional to Cartesian matrix, upper triangular (float32, 3 x 3).");
+    property(
+        "fractional", &RunResult::fractional,
+        [](const RunResult& r) {
+            const AtomTable& a = r.data().atoms;
+            return py::object(atomColumns(r, a.fractX, a.fractY, a.fractZ));
+        },
+        "Fractional coordinates (float32, atoms x 3).");
+    property(
+        "cartesian", &RunResult::cartesian,
+        [](const RunResult& r) {
+            const AtomTable& a = r.data().atoms;
+            return py::object(atomColumns(r, a.cartX, a.cartY, a.cartZ));
+        },
+        "Cartesian coordinates about the centre of gravity (float32, atoms x 3).");
+    property(
+        "molecular", &RunResult::molecular,
+        [](const RunResult& r) {
+            const AtomTable& a = r.data().atoms;
+            return py::object(atomColumns(r, a.molVL, a.molVS, a.molVV));
+        },
+        "Coordinates along VL, VS, VV (float32, atoms x 3), as in mc.xyz.");
+    property(
+        "centre", &RunResult::centre,
+        [](const RunResult& r) {
+            const CentrePoint& c = r.data().centre;
+            return py::object(valuesArray<float>({c.x, c.y, c.z}));
+        },
+        "Centre of gravity of all atoms (float32, 3); zeros when near the origin.");
+    property(
+        "tensor", &RunResult::tensor,
+        [](const RunResult& r) { return py::object(matrix3(momentTensor(r), false)); },
+        "Second-moment tensor of the selected atoms (float32, 3 x 3).");
+    property(
+        "axes", &RunResult::axes,
+        [](const RunResult& r) { return py::object(matrix3(r.data().axes.axis, true)); },
+        "Principal axes as rows VL, VS, VV (float32, 3 x 3).");
+    property(
+        "extents", &RunResult::extents,
+        [](const RunResult& r) {
+            const std::array<float, 3>& e = r.data().axes.extent;
+            return py::object(valuesArray<float>({e[0], e[1], e[2]}));
+        },
+        "Extents along VL, VS, VV (float32, 3).");
+    result.def_property_readonly(
+        "report", [](const RunResult& r) { return pythonText(r.run.engine.report.text); },
+        "The at.dat text, byte for byte as molframe writes it.");
+    result.def_property_readonly(
+        "xyz", [](const RunResult& r) { return pythonText(r.run.engine.xyz.text); },
+        "The mc.xyz text, byte for byte as molframe writes it.");
+    result.def_property_readonly(
+        "selection", [](const RunResult& r) { return pythonText(r.run.selectionText); },
+        "The kesp.dat text the run read.");
+    result.def_property_readonly(
+        "warnings", [](const RunResult& r) { return pythonTexts(r.run.engine.warnings); },
+        "Lines on misread input, as molframe prints them after \"molframe: \".");
+    result.def_property_readonly(
+        "note", [](const RunResult& r) { return pythonText(r.run.engine.stopNote); },
+        "The floating-point note molframe prints at the stop, or \"\".");
+    result.def_property_readonly(
+        "flags", [](const RunResult& r) { return pythonTexts(r.run.engine.flags); },
+        "Names of the floating-point exceptions the note gives, e.g. IEEE_OVERFLOW_FLAG.");
+    result.def(
+        "to_xyz",
+        [](const RunResult& r, const py::object& path) { writeWhole(path, r.run.engine.xyz.text); },
+        py::arg("path"), toXyzDoc);
+    result.def("to_ase", toAse, toAseDoc);
+    result.def("__len__", &RunResult::atomCount, "The number of atoms.");
+    result.def("__repr__", [](const RunResult& r) {
+        const std::array<float, 3>& e = r.data().axes.extent;
+        char extents[96];
+        std::snprintf(extents, sizeof extents, "%.5f %.5f %.5f", double(e[0]), double(e[1]),
+                      double(e[2]));
+        return "<molframe.Result: " + std::to_string(r.atomCount()) + " atoms, extents " + extents +
+               ">";
+    });
+
+    module.def("run", runStructure, py::arg("structure"), py::arg("selection") = "all", runDoc);
+}
+
+}  // namespace molframe::python

@@ -1,0 +1,165 @@
+"""molframe.import_cif against molframe-import, and imported structures through run."""
+
+import warnings
+
+import pytest
+
+import molframe
+from conftest import CORPUS, expected_stderr, run_molframe, run_tool, text_of
+
+
+def import_with_notes(path, **options):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        text = molframe.import_cif(path, **options)
+    return text, [str(w.message) for w in caught if w.category is UserWarning]
+
+
+@pytest.mark.parametrize("cif", CORPUS, ids=lambda p: p.name)
+def test_corpus_file_imports_as_molframe_import_writes_it(cif, tmp_path):
+    tool = run_tool("molframe-import", "--kesp", "all", cif, "-o", tmp_path / "at.cif")
+    if tool.returncode != 0:
+        with pytest.raises(molframe.InputError) as raised:
+            molframe.import_cif(cif)
+        assert tool.stderr == f"molframe-import: {raised.value}\n"
+        assert raised.value.file == str(cif)
+        return
+    text, notes = import_with_notes(cif)
+    assert text == text_of(tmp_path / "at.cif")
+    assert tool.stderr == "".join(f"molframe-import: {note}\n" for note in notes)
+
+    # The imported structure runs as the executable runs molframe-import's two files.
+    result = molframe.run(text)
+    folder = run_molframe(tmp_path / "run", text, text_of(tmp_path / "kesp.dat"))
+    assert (folder.status, folder.report, folder.xyz) == (0, result.report, result.xyz)
+    assert folder.err == expected_stderr(result)
+
+
+TWO_BLOCKS = """data_first
+_cell_length_a 5.0
+_cell_length_b 6.0
+_cell_length_c 7.0
+loop_
+_atom_site_label
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+C1 0.1 0.2 0.3
+data_Second
+_cell_length_a 8.0
+_cell_length_b 9.0
+_cell_length_c 10.0
+_cell_angle_alpha 90
+_cell_angle_beta 100
+_cell_angle_gamma 90
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+O1 O 0.5 0.5 0.5
+N1 N 0.25 0.5 0.75
+"""
+
+
+@pytest.mark.parametrize("block", [None, "second", "FIRST", "third"])
+def test_block_option_as_the_tool_takes_it(block, tmp_path):
+    cif = tmp_path / "two.cif"
+    cif.write_text(TWO_BLOCKS)
+    options = ["--block", block] if block else []
+    tool = run_tool("molframe-import", *options, cif, "-o", "-")
+    if tool.returncode != 0:
+        with pytest.raises(molframe.InputError) as raised:
+            molframe.import_cif(cif, block=block)
+        assert tool.stderr == f"molframe-import: {raised.value}\n"
+        assert raised.value.file == str(cif)
+        return
+    text, notes = import_with_notes(cif, block=block)
+    assert text == tool.stdout
+    assert tool.stderr == "".join(f"molframe-import: {note}\n" for note in notes)
+    assert text.startswith("data_Second" if block == "second" else "data_first")
+
+
+def test_syntax_error_names_the_line(tmp_path):
+    cif = tmp_path / "broken.cif"
+    cif.write_text("data_x\nloop_\n_a\n_b\n1\n")
+    with pytest.raises(molframe.InputError) as raised:
+        molframe.import_cif(cif)
+    error = raised.value
+    assert str(error) == f"{cif}:2:1: Wrong number of values in the loop"
+    assert (error.file, error.record, error.cause) == (str(cif), 2,
+                                                       "Wrong number of values in the loop")
+    assert isinstance(error, ValueError)
+
+
+def test_missing_cif_is_file_not_found(tmp_path):
+    with pytest.raises(FileNotFoundError) as raised:
+        molframe.import_cif(tmp_path / "none.cif")
+    assert raised.value.filename == str(tmp_path / "none.cif")
+
+
+def tool_notes(stderr):
+    """The note lines of molframe-import's standard error, without its name in front."""
+    prefix = "molframe-import: "
+    return [line[len(prefix):] for line in stderr.splitlines() if ": note: " in line]
+
+
+@pytest.mark.parametrize("cif", CORPUS, ids=lambda p: p.name)
+def test_molecules_are_the_files_of_molecule_all(cif, tmp_path):
+    tool = run_tool("molframe-import", "--molecule", "all", cif, "-o", tmp_path / "at.cif")
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        try:
+            molecules = molframe.molecules(cif)
+        except molframe.InputError as error:
+            assert tool.returncode == 2
+            assert tool.stderr.splitlines()[-1] == f"molframe-import: {error}"
+            return
+    assert tool.returncode == 0
+    assert [str(w.message) for w in caught] == tool_notes(tool.stderr)
+    folders = sorted((p for p in tmp_path.iterdir() if p.is_dir()), key=lambda p: int(p.name[1:]))
+    assert [text for text, _ in molecules] == [text_of(folder / "at.cif") for folder in folders]
+    assert all(formula for _, formula in molecules)
+
+
+MOLECULE_CHOICES = [
+    ("largest", "cod-1000004.cif", "largest", ["--molecule", "largest"]),
+    ("second", "cod-1100846.cif", 2, ["--molecule", "2"]),
+    ("no such molecule", "cod-1000004.cif", 2, ["--molecule", "2"]),
+    ("network", "cod-2016949.cif", 1, ["--molecule", "1"]),
+    ("charged type symbols as elements", "cod-1000035.cif", None, []),
+    ("charged type symbols kept", "cod-1000035.cif", None, ["--keep-type-symbols"]),
+    ("molecule, type symbols kept", "cod-1100979.cif", "largest",
+     ["--molecule", "largest", "--keep-type-symbols"]),
+]
+
+
+@pytest.mark.parametrize("name,cif,molecule,options", MOLECULE_CHOICES,
+                         ids=[c[0] for c in MOLECULE_CHOICES])
+def test_import_options_as_the_tool_takes_them(name, cif, molecule, options):
+    path = CORPUS[0].parent / cif
+    keep = "--keep-type-symbols" in options
+    tool = run_tool("molframe-import", *options, path, "-o", "-")
+    if tool.returncode != 0:
+        with pytest.raises(molframe.InputError) as raised:
+            molframe.import_cif(path, molecule=molecule, keep_type_symbols=keep)
+        assert tool.stderr.splitlines()[-1] == f"molframe-import: {raised.value}"
+        return
+    text, notes = import_with_notes(path, molecule=molecule, keep_type_symbols=keep)
+    assert text == tool.stdout
+    assert notes == tool_notes(tool.stderr)
+
+
+def test_the_largest_molecule_completes_the_half_dimer():
+    text = molframe.import_cif(CORPUS[0].parent / "cod-1000004.cif", molecule="largest")
+    assert text.splitlines()[0] == "data_1000004_molecule_1"
+    assert molframe.molecules(CORPUS[0].parent / "cod-1000004.cif")[0] == (text,
+                                                                           "C58 H60 Cu2 I2 P4")
+    assert len(molframe.run(text)) == 126
+
+
+@pytest.mark.parametrize("molecule", ["all", 0, -1, True, 1.0, "first"])
+def test_molecule_choice_that_is_not_one(molecule):
+    with pytest.raises(ValueError, match='molecule takes "largest" or a molecule number from 1'):
+        molframe.import_cif(CORPUS[0].parent / "cod-1000004.cif", molecule=molecule)

@@ -1,0 +1,123 @@
+"""The result in other forms (mc.xyz file, ase.Atoms), the module's docstrings, threads."""
+
+import concurrent.futures
+import doctest
+import importlib.util
+import os
+import pathlib
+import sys
+
+import numpy
+import pytest
+
+import molframe
+from conftest import CORPUS, EXAMPLES, text_of
+
+DK = EXAMPLES[[p.name for p in EXAMPLES].index("dk-ml7-66")]
+HAVE_ASE = importlib.util.find_spec("ase") is not None
+
+
+def test_to_xyz_writes_the_xyz_text_whole(tmp_path):
+    result = molframe.run(DK / "at.cif", DK / "kesp.dat")
+    target = tmp_path / "mc.xyz"
+    target.write_text("an older and much longer file\n" * 100)
+    result.to_xyz(target)
+    assert text_of(target) == result.xyz
+    result.to_xyz(str(tmp_path / "second.xyz"))
+    assert sorted(os.listdir(tmp_path)) == ["mc.xyz", "second.xyz"]
+
+
+def test_to_xyz_into_a_missing_folder_is_file_not_found(tmp_path):
+    result = molframe.run(DK / "at.cif")
+    with pytest.raises(FileNotFoundError):
+        result.to_xyz(tmp_path / "missing" / "mc.xyz")
+    assert os.listdir(tmp_path) == []
+
+
+def test_to_ase_without_ase_says_what_is_missing(monkeypatch):
+    monkeypatch.setitem(sys.modules, "ase", None)  # import ase now fails
+    result = molframe.run(DK / "at.cif")
+    with pytest.raises(ImportError, match=r"needs ASE.*apt-get install python3-ase"):
+        result.to_ase()
+
+
+@pytest.mark.skipif(not HAVE_ASE, reason="ASE is not installed")
+def test_to_ase_gives_the_molecule_in_its_frame():
+    result = molframe.run(DK / "at.cif", DK / "kesp.dat")
+    atoms = result.to_ase()
+    assert atoms.get_chemical_formula(mode="hill") == "C23H21NO"
+    assert atoms.get_chemical_symbols() == result.type_symbols
+    numpy.testing.assert_array_equal(atoms.positions, result.molecular.astype(numpy.float64))
+    assert atoms.info["labels"] == result.labels
+
+
+@pytest.mark.skipif(not HAVE_ASE, reason="ASE is not installed")
+@pytest.mark.parametrize("symbol,element", [("CL", "Cl"), ("fe2+", "Fe"), ("Xx", None)])
+def test_to_ase_takes_the_element_a_type_symbol_begins_with(symbol, element):
+    structure = text_of(DK / "at.cif").replace("O1 O 0.24875", f"O1 {symbol} 0.24875", 1)
+    result = molframe.run(structure)
+    assert result.type_symbols[0] == symbol
+    if element is None:
+        with pytest.raises(ValueError, match=f'atom 1: type symbol "{symbol}" names no element'):
+            result.to_ase()
+    else:
+        assert result.to_ase().get_chemical_symbols()[0] == element
+
+
+def test_result_length_and_repr():
+    result = molframe.run(DK / "at.cif", DK / "kesp.dat")
+    assert len(result) == 46
+    assert repr(result) == "<molframe.Result: 46 atoms, extents 14.88230 9.20268 5.83216>"
+
+
+PUBLIC = ["run", "import_cif", "molecules", "eigrs", "InputError", "Result", "Result.to_xyz",
+          "Result.to_ase"]
+
+
+@pytest.mark.parametrize("name", PUBLIC)
+def test_every_public_name_has_a_docstring_example(name):
+    target = molframe
+    for part in name.split("."):
+        target = getattr(target, part)
+    assert ">>> import molframe" in target.__doc__
+
+
+def test_docstring_examples_run(in_source_tree):
+    failed, attempted = doctest.testmod(molframe, optionflags=doctest.ELLIPSIS)
+    assert attempted > 15
+    assert failed == 0
+
+
+def run_all(structures):
+    results = [molframe.run(text) for text in structures]
+    return [(r.report, r.xyz, r.molecular.tobytes(), r.tensor.tobytes()) for r in results]
+
+
+@pytest.mark.filterwarnings("ignore:.*note:")  # the importer's notes on corpus files
+def test_threads_give_the_results_of_runs_one_at_a_time():
+    structures = [text_of(p / "at.cif") for p in EXAMPLES]
+    structures += [molframe.import_cif(p) for p in CORPUS[:24]]
+    expected = run_all(structures)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        batches = list(pool.map(run_all, [structures] * 8))
+    assert all(batch == expected for batch in batches)
+
+
+@pytest.mark.skipif(importlib.util.find_spec("pandas") is None, reason="pandas is not installed")
+def test_readme_example_tabulates_a_folder_of_cifs(tmp_path, monkeypatch, capsys):
+    readme = text_of(pathlib.Path(__file__).resolve().parents[2] / "README.md")
+    example = readme.split("## Python", 1)[1].split("```python\n", 1)[1].split("```", 1)[0]
+    assert len(example.splitlines()) == 5
+    (tmp_path / "structures").mkdir()
+    names = ["cod-1100772.cif", "finalcif-DK_ML7-66-final.cif"]
+    for name in names:
+        (tmp_path / "structures" / name).write_bytes((CORPUS[0].parent / name).read_bytes())
+    monkeypatch.chdir(tmp_path)
+    import pandas
+    with pandas.option_context("display.width", 200, "display.max_columns", None):
+        exec(example, {})
+    rows = capsys.readouterr().out.splitlines()
+    assert rows[0].split() == ["file", "atoms", "VL", "VS", "VV"]
+    expected = molframe.run(molframe.import_cif(CORPUS[0].parent / names[1]))
+    assert rows[2].split()[1:3] == [f"structures/{names[1]}", "46"]
+    assert float(rows[2].split()[3]) == pytest.approx(float(expected.extents[0]), abs=1e-4)

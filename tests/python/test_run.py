@@ -1,0 +1,278 @@
+"""molframe.run against the molframe executable: reports, arrays, selections, failures."""
+
+import pathlib
+
+import numpy
+import pytest
+
+import molframe
+from conftest import CORPUS, EXAMPLES, expected_stderr, run_molframe, text_of
+
+DK = pathlib.Path(__file__).resolve().parents[2] / "examples" / "dk-ml7-66"
+
+
+def assert_same_as_executable(result, structure, tmp_path):
+    """The executable, given the structure and the kesp.dat text the module used, writes the
+    module's report and xyz text byte for byte and prints the module's warnings and note."""
+    folder = run_molframe(tmp_path / "run", structure, result.selection)
+    assert folder.status == 0
+    assert folder.report == result.report
+    assert folder.xyz == result.xyz
+    assert folder.err == expected_stderr(result)
+
+
+@pytest.mark.parametrize("example", EXAMPLES, ids=lambda p: p.name)
+def test_example_gives_the_executables_files(example, tmp_path):
+    result = molframe.run(example / "at.cif", example / "kesp.dat")
+    assert result.selection == text_of(example / "kesp.dat")
+    assert_same_as_executable(result, text_of(example / "at.cif"), tmp_path)
+
+
+# --- the arrays hold the values the report and the xyz text print ---------------------------
+
+
+def assert_prints(values, tokens):
+    """Each value, printed with the decimals of its token, gives the token."""
+    values = numpy.asarray(values, dtype=numpy.float32).ravel()
+    assert len(values) == len(tokens)
+    for value, token in zip(values, tokens):
+        if "*" in token:  # too wide for its field: nothing to compare
+            continue
+        decimals = len(token.split(".")[1])
+        assert f"{float(value):.{decimals}f}" == token
+
+
+def block_after(lines, heading, count):
+    start = lines.index(heading) + 1
+    return lines[start:start + count]
+
+
+def fields(lines, start, width, count):
+    """The fixed-width fields of a block of lines, e.g. 3F10.5 from column start."""
+    return [line[start + k * width:start + (k + 1) * width].strip()
+            for line in lines for k in range(count)]
+
+
+def check_arrays_against_report(result):
+    lines = result.report.splitlines()
+    n = len(result)
+    assert_prints(result.cell, lines[0].split())
+
+    listing = lines[1:1 + n]  # (I4,X,3F10.5,4X,A4,X,A4)
+    assert [int(line[0:4]) for line in listing] == result.groups.tolist()
+    assert_prints(result.fractional, fields(listing, 5, 10, 3))
+    assert [line[39:43].rstrip() for line in listing] == result.labels
+    assert [line[44:48].rstrip() for line in listing] == result.type_symbols
+
+    t = block_after(lines, " TRANSFER MATRIX", 3)  # 3X,3F10.5 / 13X,2F10.5 / 23X,F10.5
+    printed = fields(t[:1], 3, 10, 3) + fields(t[1:2], 13, 10, 2) + fields(t[2:], 23, 10, 1)
+    assert_prints(result.transfer[numpy.triu_indices(3)], printed)
+    assert numpy.all(result.transfer[numpy.tril_indices(3, -1)] == 0)
+
+    centre = [line for line in lines if line.startswith(" CENTER OF GRAVITY= (")]
+    assert_prints(result.centre, fields(centre, 21, 10, 3))
+    # One line per column of the tensor: M1k, M2k, M3k.
+    assert_prints(result.tensor.T, fields(block_after(lines, " Molecular moments", 3), 0, 10, 3))
+
+    axes = block_after(lines, " Molecular orientation vectors", 3)  # F10.5,' A  VL = ',3F10.5
+    assert [line[14:16] for line in axes] == ["VL", "VS", "VV"]
+    assert_prints(result.extents, fields(axes, 0, 10, 1))
+    assert_prints(result.axes, fields(axes, 19, 10, 3))
+
+    coordinates = block_after(lines, " Molecular Coordinates", n + 1)[1:]  # I4,1X,3F10.5,4X,2A4,I2
+    assert_prints(result.molecular, fields(coordinates, 5, 10, 3))
+    flags = [int(line[47:49]) for line in coordinates]
+    if any(flags):
+        assert (numpy.array(flags) != 0).tolist() == result.selected.tolist()
+
+    xyz = result.xyz.splitlines()  # (I3,/) then (A4,3F12.7)
+    assert int(xyz[0]) == n
+    assert [line[0:4].rstrip() for line in xyz[2:]] == result.type_symbols
+    assert_prints(result.molecular, fields(xyz[2:], 4, 12, 3))
+
+
+def check_cartesian(result):
+    """Cartesian coordinates are the fractional ones through the transfer matrix, in single
+    precision and the engine's order of operations, less the centre of gravity."""
+    f = result.fractional
+    t = result.transfer
+    x = (f[:, 0] * t[0, 0] + t[0, 1] * f[:, 1]) + t[0, 2] * f[:, 2]
+    y = f[:, 1] * t[1, 1] + t[1, 2] * f[:, 2]
+    z = t[2, 2] * f[:, 2]
+    expected = numpy.stack([x, y, z], axis=1) - result.centre
+    assert expected.dtype == numpy.float32
+    numpy.testing.assert_array_equal(result.cartesian, expected)
+
+
+STRUCTURES = [(p.name, p / "at.cif", p / "kesp.dat") for p in EXAMPLES] + [
+    (p.name, p, "all") for p in CORPUS[::8]]
+
+
+@pytest.mark.filterwarnings("ignore:.*note:")  # the importer's notes on corpus files
+@pytest.mark.parametrize("name,structure,selection", STRUCTURES, ids=[s[0] for s in STRUCTURES])
+def test_arrays_hold_the_printed_values(name, structure, selection):
+    text = text_of(structure) if structure.parent.name != "corpus" else None
+    if text is None:
+        text = molframe.import_cif(structure)
+    result = molframe.run(text, selection)
+    for array in (result.cell, result.transfer, result.fractional, result.cartesian,
+                  result.molecular, result.centre, result.tensor, result.axes, result.extents):
+        assert array.dtype == numpy.float32
+        assert not array.flags.writeable
+    assert result.fractional.shape == result.molecular.shape == (len(result), 3)
+    check_arrays_against_report(result)
+    check_cartesian(result)
+
+
+def test_axes_are_rows_and_molecular_coordinates_their_projections():
+    result = molframe.run(DK / "at.cif", DK / "kesp.dat")
+    numpy.testing.assert_allclose(result.axes @ result.axes.T, numpy.eye(3), atol=1e-5)
+    numpy.testing.assert_allclose(result.cartesian @ result.axes.T, result.molecular, atol=1e-4)
+    selected = result.cartesian[result.selected]
+    numpy.testing.assert_allclose(selected.T @ selected, result.tensor, rtol=1e-5)
+
+
+# --- selections ----------------------------------------------------------------------------
+
+# dk-ml7-66: O1, 23 C, 21 H take flags 1 to 45; N1, atom 46, is the last group.
+FLAGS_1_3_5 = "101010" + "0" * 39 + "\n"
+SELECTIONS = [
+    ("all", "all", "\n46 0\n", range(1, 47)),
+    ("range", range(1, 25), "\n1 24\n", range(1, 25)),
+    ("one atom", [3], "\n3 3\n", [3]),
+    ("last group alone", [46], "\n46 46\n", [46]),
+    ("range into the last group", list(range(40, 47)), "\n40 46\n", range(40, 47)),
+    ("unordered with a repeat", [5, 1, 3, 3], FLAGS_1_3_5, [1, 3, 5]),
+    ("numpy numbers", numpy.array([5, 1, 3], dtype=numpy.int16), FLAGS_1_3_5, [1, 3, 5]),
+    ("set", {1, 3, 5}, FLAGS_1_3_5, [1, 3, 5]),
+    ("numpy mask", numpy.arange(46) % 2 == 0, "10" * 22 + "1\n", range(1, 46, 2)),
+    ("list mask", [i in (0, 2, 4) for i in range(46)], FLAGS_1_3_5, [1, 3, 5]),
+    ("mask of a range", [i >= 44 for i in range(46)], "\n45 46\n", [45, 46]),
+    ("none", [], "\n0 0\n", []),
+    ("kesp text", "1" * 24 + "\n", "1" * 24 + "\n", range(1, 25)),
+    ("kesp path", DK / "kesp.dat", text_of(DK / "kesp.dat"), range(1, 25)),
+]
+
+
+@pytest.mark.parametrize("name,selection,kesp,atoms", SELECTIONS, ids=[s[0] for s in SELECTIONS])
+def test_selection_form(name, selection, kesp, atoms, tmp_path):
+    result = molframe.run(DK / "at.cif", selection)
+    assert result.selection == kesp
+    assert numpy.flatnonzero(result.selected).tolist() == [a - 1 for a in atoms]
+    assert_same_as_executable(result, text_of(DK / "at.cif"), tmp_path)
+
+
+def test_flags_beyond_80_atoms_take_further_records(tmp_path):
+    # 208 atoms, the last group from atom 205 on: 204 flags in records of 80, 80 and 44.
+    structure = molframe.import_cif(CORPUS[0].parent / "cod-4101385.cif")
+    atoms = [1, 80, 81, 160, 161, 204]
+    result = molframe.run(structure, atoms)
+    records = result.selection.splitlines()
+    assert [len(record) for record in records] == [80, 80, 44]
+    assert [i + 1 for i, c in enumerate("".join(records)) if c == "1"] == atoms
+    assert numpy.flatnonzero(result.selected).tolist() == [a - 1 for a in atoms]
+    assert_same_as_executable(result, structure, tmp_path)
+
+
+def test_all_is_the_importers_select_all_file(tmp_path):
+    from conftest import run_tool
+    source = CORPUS[0].parent / "cod-1004001.cif"
+    assert run_tool("molframe-import", "--kesp", "all", source, "-o", tmp_path / "at.cif").returncode == 0
+    result = molframe.run(tmp_path / "at.cif")
+    assert result.selection == text_of(tmp_path / "kesp.dat")
+    assert result.selected.all()
+
+
+BAD_SELECTIONS = [
+    ("last group outside a range", [1, 46], ValueError,
+     "atom 46 belongs to the last type group (atom 46), which takes no flag: only a range of "
+     "consecutive atoms can select it"),
+    ("atom 0", [0, 1], ValueError, "atom 0 is not among the atoms 1 to 46"),
+    ("atom 47", [47], ValueError, "atom 47 is not among the atoms 1 to 46"),
+    ("short mask", [True] * 45, ValueError, "the mask has 45 entries for 46 atoms"),
+    ("two-dimensional", numpy.ones((2, 23), dtype=bool), ValueError,
+     "a selection array must have one dimension"),
+    ("reals", [1.0, 2.0], TypeError, "atom numbers must be integers, not float"),
+    ("truth values and numbers", [True, 2], TypeError,
+     "a selection mixes truth values and atom numbers"),
+    ("a bare number", 5, TypeError, 'selection must be "all", a kesp.dat text or path, atom '
+     "numbers or a boolean mask"),
+]
+
+
+@pytest.mark.parametrize("name,selection,error,message", BAD_SELECTIONS,
+                         ids=[s[0] for s in BAD_SELECTIONS])
+def test_selection_that_does_not_fit(name, selection, error, message):
+    with pytest.raises(error) as raised:
+        molframe.run(DK / "at.cif", selection)
+    assert str(raised.value) == message
+    assert not isinstance(raised.value, molframe.InputError)
+
+
+def test_structure_as_text_path_or_pathlike():
+    text = text_of(DK / "at.cif")
+    reports = {molframe.run(s, DK / "kesp.dat").report for s in (text, str(DK / "at.cif"), DK / "at.cif")}
+    assert len(reports) == 1
+
+
+# --- failures: the executable's diagnostic --------------------------------------------------
+
+
+def dk_lines(count):
+    return "".join(text_of(DK / "at.cif").splitlines(keepends=True)[:count])
+
+
+FAILURES = [
+    ("structure cut in the cell block", dk_lines(110), "1\n"),
+    ("structure cut in the cell block, atom numbers", dk_lines(110), [1, 2]),
+    ("structure cut in the cell block, all", dk_lines(110), "all"),
+    ("bad flag", text_of(DK / "at.cif"), "1-1\n"),
+    ("range record missing", text_of(DK / "at.cif"), "\n"),
+    ("bad range", text_of(DK / "at.cif"), "\n1 x\n"),
+]
+
+
+@pytest.mark.parametrize("name,structure,selection", FAILURES, ids=[f[0] for f in FAILURES])
+def test_failure_raises_input_error_with_the_executables_diagnostic(name, structure, selection,
+                                                                    tmp_path):
+    with pytest.raises(molframe.InputError) as raised:
+        molframe.run(structure, selection)
+    error = raised.value
+    assert isinstance(error, ValueError)
+    kesp = selection if isinstance(selection, str) and selection != "all" else "\n1 2\n"
+    folder = run_molframe(tmp_path / "run", structure, kesp)
+    assert folder.status == 2
+    assert folder.err == f"molframe: {error}\n"
+    assert (folder.report or "") == error.report
+    location = f"{error.file}, record {error.record}" if error.record else error.file
+    assert str(error) == f"{location}: {error.cause}"
+
+
+def test_input_error_names_file_record_and_cause():
+    with pytest.raises(molframe.InputError) as raised:
+        molframe.run(DK / "at.cif", "1-1\n")
+    error = raised.value
+    assert (error.file, error.record, error.cause) == ("kesp.dat", 1, 'bad integer "-" in column 2')
+    assert error.report.startswith(" 8.1475")
+
+
+@pytest.mark.parametrize("argument", ["structure", "selection"])
+def test_missing_file_is_file_not_found(argument, tmp_path):
+    missing = tmp_path / "nothing.dat"
+    arguments = {"structure": DK / "at.cif", "selection": DK / "kesp.dat"}
+    arguments[argument] = str(missing) if argument == "structure" else missing
+    with pytest.raises(FileNotFoundError) as raised:
+        molframe.run(**arguments)
+    assert raised.value.filename == str(missing)
+
+
+def test_folder_as_structure_is_an_os_error(tmp_path):
+    with pytest.raises(IsADirectoryError):
+        molframe.run(tmp_path)
+
+
+def test_floating_point_note_and_flags_as_the_executable_prints_them(tmp_path):
+    result = molframe.run(DK / "at.cif", [])
+    assert result.flags
+    assert result.note.endswith(" ".join(result.flags))
+    assert_same_as_executable(result, text_of(DK / "at.cif"), tmp_path)
