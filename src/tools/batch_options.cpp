@@ -59,6 +59,8 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
                 problem = "--timeout needs a number of seconds, not \"" + args[i] + "\"";
                 return std::nullopt;
             }
+        } else if (arg == "--molecules") {
+            options.molecules = true;
         } else if (arg == "--kesp") {
             options.kespFile = args[++i];
         } else if (arg == "-o") {
@@ -88,6 +90,10 @@ std::vector<std::string> outputStems(std::span<const std::string> inputs) {
         stems.push_back(name);
     }
     return stems;
+}
+
+std::string resultStem(const std::string& inputStem, const std::string& molecule) {
+    return molecule.empty() ? inputStem : inputStem + "-m" + molecule;
 }
 
 std::array<std::filesystem::path, 2> resultPaths(const std::string& outputDir,

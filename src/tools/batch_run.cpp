@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe-batch [-j N] [--kesp FILE] [--timeout SECONDS] [-o DIR] INPUT.cif...";
+    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--timeout SECONDS] [-o DIR] "
+    "INPUT.cif...";
 
 constexpr const char* help =
     "Imports every structure file (any CIF) and runs molframe on it, each in a process of its\n"
@@ -34,10 +35,13 @@ constexpr const char* help =
     "\n"
     "  -j N               structures at the same time\n"
     "  --kesp FILE        one selection file for every structure (default: every atom)\n"
+    "  --molecules        every distinct molecule of each file, one row and <name>-mN.dat,\n"
+    "                     <name>-mN.xyz each, instead of the asymmetric unit\n"
     "  --timeout SECONDS  time for one structure (default: 60; 0: no limit)\n"
     "  -o DIR             the output folder\n"
     "\n"
-    "Statuses: ok, import-failed, run-failed, crashed, timeout, not-run, write-failed.\n"
+    "Statuses: ok, import-failed, run-failed, network, crashed, timeout, not-run,\n"
+    "write-failed.\n"
     "Exit status: 0 when all are ok, 1 when some are not, 2 for a bad command line, 128 + the\n"
     "signal when SIGINT, SIGTERM or SIGHUP stopped it (the summary is written all the same).\n";
 
@@ -52,11 +56,12 @@ class Batch {
           rows_(options.inputs.size()) {}
 
     /// The inputs to run: all but those whose results would land on an input, which get
-    /// their row now.
+    /// their row now (the names of molecules' results are known only after their run).
     std::vector<std::size_t> inputsToRun() {
         std::vector<std::size_t> toRun;
         for (std::size_t k = 0; k < options_.inputs.size(); ++k) {
-            if (const auto clash = inputInTheWay(k)) {
+            const auto clash = options_.molecules ? std::nullopt : inputInTheWay(stems_[k]);
+            if (clash) {
                 rows_[k] = {rowWithoutResults(options_.inputs[k], RowStatus::writeFailed,
                                               clash->string() + ": is an input; not replaced")};
             } else {
@@ -68,7 +73,7 @@ class Batch {
 
     /// The message of one structure, made in a worker process.
     std::string work(std::size_t input) const {
-        return encodeRows(runStructureFile(options_.inputs[input], selection_));
+        return encodeRows(runStructureFile(options_.inputs[input], selection_, options_.molecules));
     }
 
     /// Takes the outcome of a structure: its rows, with its results written, or the row that
@@ -78,10 +83,13 @@ class Batch {
         if (outcome.end == JobEnd::sent) results = decodeRows(outcome.message);
         if (!results) results = {{{rowOfEnd(input, outcome, stopSignal), "", ""}}};
         rows_[input].clear();
+        std::size_t molecules = 0;
         for (RowResult& result : *results) {
             place(input, result);
+            if (!result.row.molecule.empty()) ++molecules;
             rows_[input].push_back(std::move(result.row));
         }
+        if (options_.molecules) removeMoleculesFrom(input, molecules + 1);
     }
 
     /// Every row, in the order of the inputs.
@@ -96,9 +104,9 @@ class Batch {
     const std::vector<SummaryRow>& rowsOf(std::size_t input) const { return rows_[input]; }
 
   private:
-    /// A result path of the input that is an input itself.
-    std::optional<fs::path> inputInTheWay(std::size_t input) const {
-        for (const fs::path& path : resultPaths(options_.outputDir, stems_[input])) {
+    /// A result path of the stem that is an input itself.
+    std::optional<fs::path> inputInTheWay(const std::string& stem) const {
+        for (const fs::path& path : resultPaths(options_.outputDir, stem)) {
             if (inputFiles_.holds(path)) return path;
         }
         return std::nullopt;
@@ -125,19 +133,48 @@ class Batch {
         return rowWithoutResults(file, RowStatus::crashed, "its worker sent a garbled result");
     }
 
-    /// Writes the results of an ok row under the input's stem (a file has one row); any other
-    /// row leaves no results of that stem behind (an earlier batch's would not match the row).
+    /// Writes the results of an ok row under its name (resultStem); any other row leaves no
+    /// results of that name behind (an earlier batch's would not match the row). A row of a
+    /// file under --molecules that is no molecule's touches no file: its name is the input's
+    /// stem, which may be another input's molecule's ("a-m1.cif" and molecule 1 of "a.cif").
     void place(std::size_t input, RowResult& result) {
-        const auto paths = resultPaths(options_.outputDir, stems_[input]);
+        if (options_.molecules && result.row.molecule.empty()) return;
+        const std::string stem = resultStem(stems_[input], result.row.molecule);
+        const auto paths = resultPaths(options_.outputDir, stem);
         if (result.row.succeeded()) {
+            if (const auto clash = inputInTheWay(stem)) {
+                result.row = rowWithoutResults(result.row.file, RowStatus::writeFailed,
+                                               clash->string() + ": is an input; not replaced");
+                return;
+            }
             const FileText files[] = {{paths[0], result.report}, {paths[1], result.xyz}};
             if (const auto failure = replaceFiles(files)) {
                 result.row = rowWithoutResults(result.row.file, RowStatus::writeFailed, *failure);
             } else {
-                result.row.results = stems_[input];
+                result.row.results = stem;
                 return;
             }
         }
+        removeResults(paths);
+    }
+
+    /// Removes an earlier batch's results of the input's molecules from `first` on, as far as
+    /// they go on without a gap (molecules are numbered from 1).
+    void removeMoleculesFrom(std::size_t input, std::size_t first) {
+        for (std::size_t number = first;; ++number) {
+            const auto paths =
+                resultPaths(options_.outputDir, resultStem(stems_[input], std::to_string(number)));
+            std::error_code code;
+            if (!fs::exists(fs::symlink_status(paths[0], code)) &&
+                !fs::exists(fs::symlink_status(paths[1], code))) {
+                return;
+            }
+            removeResults(paths);
+        }
+    }
+
+    /// Removes the files at the paths, none that is an input.
+    void removeResults(const std::array<fs::path, 2>& paths) const {
         for (const fs::path& path : paths) {
             if (!inputFiles_.holds(path)) ::unlink(path.c_str());
         }

@@ -35,8 +35,9 @@ constexpr std::array<std::string_view, columnCount> headings = {
 constexpr std::array<bool, columnCount> numeric = {false, true, false, true,  true,
                                                    true,  true, false, false, false};
 
-constexpr std::array<std::string_view, 7> statusWords = {
-    "ok", "import-failed", "run-failed", "crashed", "timeout", "not-run", "write-failed"};
+constexpr std::array<std::string_view, 8> statusWords = {"ok",      "import-failed", "run-failed",
+                                                         "network", "crashed",       "timeout",
+                                                         "not-run", "write-failed"};
 static_assert(static_cast<std::size_t>(RowStatus::writeFailed) + 1 == statusWords.size(),
               "one word for every status, in the order of RowStatus");
 

@@ -14,14 +14,15 @@ enum class RowStatus {
     ok,            ///< results written
     importFailed,  ///< the file could not be read or is no structure molframe can take
     runFailed,     ///< molframe's run ended with a diagnostic
+    network,       ///< an extended network: the file has no discrete molecule
     crashed,       ///< the process running the structure died
     timeout,       ///< no result within the time limit
     notRun,        ///< the batch was stopped by a signal first
     writeFailed,   ///< the results could not be written, or would have replaced an input
 };
 
-/// The word of a status in the summary: "ok", "import-failed", "run-failed", "crashed",
-/// "timeout", "not-run", "write-failed".
+/// The word of a status in the summary: "ok", "import-failed", "run-failed", "network",
+/// "crashed", "timeout", "not-run", "write-failed".
 std::string_view statusWord(RowStatus status);
 
 /// The status of a word of statusWord; std::nullopt for any other text.
@@ -30,7 +31,7 @@ std::optional<RowStatus> statusOfWord(std::string_view word);
 /// One structure of a batch. A text column that is not known is empty.
 struct SummaryRow {
     std::string file;                    ///< the input as given
-    std::string molecule;                ///< number of the molecule; "" for the whole file
+    std::string molecule;                ///< number of the molecule from 1; "" for the whole file
     std::string formula;                 ///< Hill formula of the atoms, e.g. "C23 H21 N O"
     std::string atoms;                   ///< atom count of "mc.xyz"
     std::array<std::string, 3> extents;  ///< extents of VL, VS, VV as reported

@@ -222,6 +222,53 @@ TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
     EXPECT_EQ(folderContent(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
 }
 
+// Every molecule of each file: a row and results each, the same as molframe-import --molecule
+// all and molframe give; a network is one row; an earlier batch's molecules beyond those found
+// now are removed.
+TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
+    Scratch dir;
+    fs::create_directory(dir.path() / "out");
+    dir.write("out/cod-1000006-m3.dat", "an old report\n");
+    dir.write("out/cod-1000006-m4.xyz", "  1\n\n");
+    const std::vector<std::string> names = {"cod-1000006.cif", "cod-2016949.cif",
+                                            "cod-1000004.cif"};
+    std::vector<std::string> args = {"--molecules", "-o", "out"};
+    for (const std::string& name : names) args.push_back(corpus(name));
+    const ProcessResult result = molframe::test::runProgram(batch, args, dir.path());
+    EXPECT_EQ(result.status, 1);  // a network is no molecule to run
+
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 4u);
+    const std::pair<std::string, std::string> molecules[] = {
+        {names[0], "1"}, {names[0], "2"}, {names[1], ""}, {names[2], "1"}};
+    std::vector<std::string> written;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].file, corpus(molecules[k].first)) << k;
+        EXPECT_EQ(rows[k].molecule, molecules[k].second) << k;
+    }
+    EXPECT_EQ(rows[2].status, "network");
+    EXPECT_EQ(rows[2].results, "");
+    EXPECT_EQ(rows[3].formula, "C58 H60 Cu2 I2 P4");
+    for (const std::string& name : {names[0], names[2]}) {
+        Scratch run;
+        const ProcessResult imported = molframe::test::runProgram(
+            importer, {"--molecule", "all", "--kesp", "all", corpus(name), "-o", "at.cif"},
+            run.path());
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        for (const auto& entry : fs::directory_iterator(run.path())) {
+            const std::string folder = entry.path().filename().string();  // m1, m2, ...
+            EXPECT_EQ(molframe::test::runMolframeIn(entry.path()).status, 0);
+            const std::string stem = stemOf(name) + "-" + folder;
+            EXPECT_EQ(dir.read("out/" + stem + ".dat"), run.read(folder + "/at.dat")) << stem;
+            EXPECT_EQ(dir.read("out/" + stem + ".xyz"), run.read(folder + "/mc.xyz")) << stem;
+            written.push_back(stem);
+        }
+    }
+    EXPECT_EQ(rows[0].results, "cod-1000006-m1");
+    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(folderContent(dir.path() / "out"), resultNames(written));
+}
+
 TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
     Scratch dir;
     const std::string structure = corpus("cod-2016949.cif");
@@ -256,7 +303,8 @@ TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
 TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
     Scratch dir;
     const std::string usage =
-        "usage: molframe-batch [-j N] [--kesp FILE] [--timeout SECONDS] [-o DIR] INPUT.cif...\n";
+        "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--timeout SECONDS] [-o DIR] "
+        "INPUT.cif...\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-j", "2"}, "molframe-batch: no input files\n" + usage},
         {{"--kesp", "none.dat", "a.cif"},

@@ -16,20 +16,27 @@ TEST(BatchOptionsTest, OutputStemsAreMadeUnique) {
     EXPECT_EQ(outputStems(inputs), (std::vector<std::string>{"x", "x-2", "x-2-2", "x-3", "y"}));
 }
 
+TEST(BatchOptionsTest, AMoleculesResultsAreNamedAfterItsNumber) {
+    EXPECT_EQ(resultStem("x-2", ""), "x-2");
+    EXPECT_EQ(resultStem("x-2", "3"), "x-2-m3");
+}
+
 TEST(BatchOptionsTest, ResultPathsAreTheStemInTheOutputFolder) {
     const auto paths = resultPaths("out/dir", "x-2");
     EXPECT_EQ(paths[0], "out/dir/x-2.dat");
     EXPECT_EQ(paths[1], "out/dir/x-2.xyz");
 }
 
-TEST(BatchOptionsTest, ReadsJobsSelectionFileTimeoutOutputFolderAndInputs) {
+TEST(BatchOptionsTest, ReadsJobsSelectionFileTimeoutMoleculesOutputFolderAndInputs) {
     std::string problem;
-    const std::vector<std::string> args = {"-j",        "3",   "a.cif", "--kesp", "k.dat",
-                                           "--timeout", "2.5", "-o",    "out",    "b.cif"};
+    const std::vector<std::string> args = {"-j",    "3",         "a.cif", "--kesp",
+                                           "k.dat", "--timeout", "2.5",   "--molecules",
+                                           "-o",    "out",       "b.cif"};
     const auto options = parseBatchOptions(args, 8, problem);
     ASSERT_TRUE(options.has_value()) << problem;
     EXPECT_EQ(options->jobs, 3);
     EXPECT_EQ(options->kespFile, "k.dat");
+    EXPECT_TRUE(options->molecules);
     EXPECT_EQ(options->timeout, milliseconds(2500));
     EXPECT_EQ(options->outputDir, "out");
     EXPECT_EQ(options->inputs, (std::vector<std::string>{"a.cif", "b.cif"}));
@@ -39,6 +46,7 @@ TEST(BatchOptionsTest, ReadsJobsSelectionFileTimeoutOutputFolderAndInputs) {
     ASSERT_TRUE(defaults.has_value());
     EXPECT_EQ(defaults->jobs, 8);
     EXPECT_FALSE(defaults->kespFile.has_value());
+    EXPECT_FALSE(defaults->molecules);
     EXPECT_EQ(defaults->timeout, milliseconds(60000));
     EXPECT_EQ(defaults->outputDir, "molframe-out");
     EXPECT_EQ(parseBatchOptions(plain, 0, problem)->jobs, 1);  // no core count known

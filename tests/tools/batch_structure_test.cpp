@@ -30,7 +30,8 @@ const std::string smallMolecule =
 TEST(BatchStructureTest, ARowWithFormulaAtomsAndTheExtentsOfItsReport) {
     Scratch dir;
     dir.write("small.cif", smallMolecule);
-    const std::vector<RowResult> results = runStructureFile(dir.file("small.cif"), std::nullopt);
+    const std::vector<RowResult> results =
+        runStructureFile(dir.file("small.cif"), std::nullopt, false);
     ASSERT_EQ(results.size(), 1u);
     const RowResult& result = results[0];
     EXPECT_EQ(result.row.status, RowStatus::ok) << result.row.diagnostic;
@@ -48,7 +49,8 @@ TEST(BatchStructureTest, ARowWithFormulaAtomsAndTheExtentsOfItsReport) {
 TEST(BatchStructureTest, AGivenSelectionIsUsedAsItIs) {
     Scratch dir;
     dir.write("small.cif", smallMolecule);
-    const std::vector<RowResult> results = runStructureFile(dir.file("small.cif"), "\n2 0\n");
+    const std::vector<RowResult> results =
+        runStructureFile(dir.file("small.cif"), "\n2 0\n", false);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].row.status, RowStatus::ok);
     EXPECT_NE(results[0].report.find("    7    1    2\n"), std::string::npos) << results[0].report;
@@ -56,7 +58,7 @@ TEST(BatchStructureTest, AGivenSelectionIsUsedAsItIs) {
 
 TEST(BatchStructureTest, TheFirstImportNoteIsTheDiagnosticOfARowThatWentThrough) {
     const std::string input = molframe::test::corpusPath("cod-7106028.cif").string();
-    const std::vector<RowResult> results = runStructureFile(input, std::nullopt);
+    const std::vector<RowResult> results = runStructureFile(input, std::nullopt, false);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].row.status, RowStatus::ok);
     EXPECT_EQ(results[0].row.atoms, "300");
@@ -88,7 +90,7 @@ TEST(BatchStructureTest, FailuresGiveOneRowWithTheirDiagnosticAndNoResults) {
     };
     for (const Case& row : cases) {
         const std::string input = dir.file(row.file);
-        const std::vector<RowResult> results = runStructureFile(input, row.selection);
+        const std::vector<RowResult> results = runStructureFile(input, row.selection, false);
         ASSERT_EQ(results.size(), 1u) << row.name;
         std::string diagnostic = row.diagnostic;
         if (diagnostic.starts_with("<dir>/")) diagnostic = dir.file(diagnostic.substr(6));
@@ -99,6 +101,40 @@ TEST(BatchStructureTest, FailuresGiveOneRowWithTheirDiagnosticAndNoResults) {
         EXPECT_EQ(results[0].report, "") << row.name;
         EXPECT_EQ(results[0].xyz, "") << row.name;
     }
+}
+
+TEST(BatchStructureTest, WithMoleculesEachMoleculeIsARowNumberedFromOne) {
+    // Two molecules: the larger first.
+    const std::string input = molframe::test::corpusPath("cod-1000006.cif").string();
+    const std::vector<RowResult> results = runStructureFile(input, std::nullopt, true);
+    ASSERT_EQ(results.size(), 2u);
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const SummaryRow& row = results[k].row;
+        EXPECT_EQ(row.status, RowStatus::ok) << k;
+        EXPECT_EQ(row.molecule, std::to_string(k + 1));
+        EXPECT_EQ(row.atoms, atomsOfXyz(results[k].xyz));
+        EXPECT_EQ(row.extents, extentsOfReport(results[k].report));
+    }
+    EXPECT_GT(std::stoi(results[0].row.atoms), std::stoi(results[1].row.atoms));
+
+    // Half of a dimer on an inversion centre in the file: the whole dimer here.
+    const std::vector<RowResult> dimer = runStructureFile(
+        molframe::test::corpusPath("cod-1000004.cif").string(), std::nullopt, true);
+    ASSERT_EQ(dimer.size(), 1u);
+    EXPECT_EQ(dimer[0].row.formula, "C58 H60 Cu2 I2 P4");
+    EXPECT_EQ(dimer[0].row.atoms, "126");
+}
+
+TEST(BatchStructureTest, WithMoleculesAnExtendedNetworkIsOneRowThatSaysSo) {
+    const std::string input = molframe::test::corpusPath("cod-2016949.cif").string();
+    const std::vector<RowResult> results = runStructureFile(input, std::nullopt, true);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].row.status, RowStatus::network);
+    EXPECT_EQ(results[0].row.molecule, "");
+    EXPECT_EQ(results[0].row.diagnostic,
+              "extended network: the atoms bonded to Al1 reach its lattice translate, so the "
+              "structure has no discrete molecule");
+    EXPECT_EQ(results[0].report, "");
 }
 
 }  // namespace
