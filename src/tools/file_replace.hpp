@@ -1,5 +1,8 @@
 // Files replaced whole: each written to a temporary file of its own folder under a name no one
 // can predict, then renamed into place, so that no reader ever meets a half-written file.
+// Unlike the importer's writeAllOrNothing (output_file.hpp), nothing is ever written through
+// the name itself: a FIFO or a device planted at a batch's result name is replaced, so that
+// the batch can never block on it.
 #pragma once
 
 #include <filesystem>
