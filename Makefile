@@ -56,6 +56,7 @@ bench: build
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 	@bash bench/whole_run.sh $(BUILD)
 	@bash bench/input_memory.sh $(BUILD)
+	@if [ -x $(BUILD)/molframe-batch ]; then bash bench/batch_bench.sh $(BUILD); fi
 	@if ls $(BUILD)/python/molframe.*.so >/dev/null 2>&1; then \
 	  PYTHONPATH=$(BUILD)/python $(PYTHON) bench/module_bench.py --build $(BUILD); fi
 

@@ -9,7 +9,6 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
-#include "frame/moment_tensor.hpp"
 #include "prep/selected_atoms.hpp"
 #include "python/python_support.hpp"
 #include "python/selected_run.hpp"
@@ -110,12 +109,9 @@ py::array selectedAtoms(const RunResult& result) {
     return readOnly(array);
 }
 
-/// The moment tensor as the report prints it. EIGRS spoils the run's own copy (it leaves the
-/// data of its reduction there), so it is formed again from the tables, which the later phases
-/// leave as they were: the same sums in the same order give the same values.
+/// The moment tensor as the report prints it (run control hands EIGRS a copy of it).
 std::array<float, 9> momentTensor(const RunResult& result) {
-    const RunData& data = result.data();
-    return buildMomentTensor(data.atoms, data.atomCount, data.selection).element;
+    return result.data().moments.element;
 }
 
 /// The upper-triangular transfer matrix as the report prints it (zeros below the diagonal).

@@ -27,7 +27,8 @@ void runPhases(RunFiles files, RunData& run) {
     centreAtoms(run.atoms, run.atomCount, run.centre);
     run.moments = buildMomentTensor(run.atoms, run.atomCount, run.selection);
     writeMomentTensor(files.report, run.moments);
-    run.axes = findPrincipalAxes(run.moments);
+    MomentTensor spoiled = run.moments;  // EIGRS works in the tensor it is given
+    run.axes = findPrincipalAxes(spoiled);
     writePrincipalAxes(files.report, run.axes);
     projectAtoms(run.atoms, run.atomCount, run.axes);
     writeMolecularCoordinates(files.report, run.atoms, run.atomCount);

@@ -1,5 +1,6 @@
-// molframe-batch: many structures at once, each imported and run by molframe on its own.
-//   molframe-batch [-j N] [--kesp FILE] [-o DIR] INPUT.cif...
+// molframe-batch: many structures at once, each imported and run by molframe's engine in a
+// process of its own.
+//   molframe-batch [-j N] [--kesp FILE] [--timeout SECONDS] [-o DIR] INPUT.cif...
 #include <unistd.h>
 
 #include <iostream>

@@ -1,6 +1,8 @@
 #include "tools/batch_options.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -16,6 +18,22 @@ std::optional<int32_t> parseJobs(const std::string& text) {
     return jobs;
 }
 
+/// A time limit in whole milliseconds (at least 1), std::nullopt for 0, or false when the
+/// text is no number of seconds from 0 to a year.
+bool parseTimeout(const std::string& text, std::optional<std::chrono::milliseconds>& timeout) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    constexpr double year = 365.0 * 24 * 3600;
+    if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 0) ||
+        seconds > year) {
+        return false;
+    }
+    const auto milliseconds = static_cast<int64_t>(std::llround(seconds * 1000));
+    timeout.reset();
+    if (seconds > 0) timeout = std::chrono::milliseconds(std::max<int64_t>(1, milliseconds));
+    return true;
+}
+
 }  // namespace
 
 std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
@@ -24,7 +42,7 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
     options.jobs = defaultJobs < 1 ? 1 : defaultJobs;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "-j" || arg == "--kesp" || arg == "-o";
+        const bool takesValue = arg == "-j" || arg == "--kesp" || arg == "-o" || arg == "--timeout";
         if (takesValue && i + 1 == args.size()) {
             problem = arg + " needs a value";
             return std::nullopt;
@@ -36,6 +54,13 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
                 return std::nullopt;
             }
             options.jobs = *jobs;
+        } else if (arg == "--timeout") {
+            if (!parseTimeout(args[++i], options.timeout)) {
+                problem = "--timeout needs a number of seconds, not \"" + args[i] + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--molecules") {
+            options.molecules = true;
         } else if (arg == "--kesp") {
             options.kespFile = args[++i];
         } else if (arg == "-o") {
@@ -65,6 +90,27 @@ std::vector<std::string> outputStems(std::span<const std::string> inputs) {
         stems.push_back(name);
     }
     return stems;
+}
+
+std::string resultStem(const std::string& inputStem, const std::string& molecule) {
+    return molecule.empty() ? inputStem : inputStem + "-m" + molecule;
+}
+
+std::array<std::filesystem::path, 2> resultPaths(const std::string& outputDir,
+                                                 const std::string& stem) {
+    const std::filesystem::path dir = outputDir;
+    return {dir / (stem + ".dat"), dir / (stem + ".xyz")};
+}
+
+std::string secondsText(std::chrono::milliseconds time) {
+    const auto count = time.count();
+    std::string text = std::to_string(count / 1000);
+    if (count % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + count % 1000).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        text += "." + fraction;
+    }
+    return text + " s";
 }
 
 }  // namespace molframe::tools

@@ -25,12 +25,26 @@ void forEachLine(std::string_view text, Take take) {
     }
 }
 
-constexpr std::array<std::string_view, 7> headings = {"file", "atoms",  "VL",        "VS",
-                                                      "VV",   "status", "diagnostic"};
+constexpr std::size_t columnCount = 10;
+using Cells = std::array<std::string, columnCount>;
 
-std::array<std::string, 7> cellsOf(const SummaryRow& row) {
-    return {row.file,       row.atoms,  row.extents[0], row.extents[1],
-            row.extents[2], row.status, row.diagnostic};
+constexpr std::array<std::string_view, columnCount> headings = {
+    "file", "molecule", "formula", "atoms", "VL", "VS", "VV", "status", "results", "diagnostic"};
+
+/// Counts and extents are right-aligned on the console, texts left-aligned.
+constexpr std::array<bool, columnCount> numeric = {false, true, false, true,  true,
+                                                   true,  true, false, false, false};
+
+constexpr std::array<std::string_view, 8> statusWords = {"ok",      "import-failed", "run-failed",
+                                                         "network", "crashed",       "timeout",
+                                                         "not-run", "write-failed"};
+static_assert(static_cast<std::size_t>(RowStatus::writeFailed) + 1 == statusWords.size(),
+              "one word for every status, in the order of RowStatus");
+
+Cells cellsOf(const SummaryRow& row) {
+    return {row.file,       row.molecule,   row.formula,    row.atoms,
+            row.extents[0], row.extents[1], row.extents[2], std::string(statusWord(row.status)),
+            row.results,    row.diagnostic};
 }
 
 std::string tsvField(std::string text) {
@@ -40,6 +54,14 @@ std::string tsvField(std::string text) {
 }
 
 }  // namespace
+
+SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::string diagnostic) {
+    SummaryRow row;
+    row.file = file;
+    row.status = status;
+    row.diagnostic = std::move(diagnostic);
+    return row;
+}
 
 std::optional<std::array<std::string, 3>> extentsOfReport(std::string_view report) {
     constexpr std::array<std::string_view, 3> axes = {" A  VL = ", " A  VS = ", " A  VV = "};
@@ -73,47 +95,60 @@ std::string firstLine(std::string_view text) {
     return first;
 }
 
+std::string_view statusWord(RowStatus status) {
+    return statusWords[static_cast<std::size_t>(status)];
+}
+
+std::optional<RowStatus> statusOfWord(std::string_view word) {
+    for (std::size_t k = 0; k < statusWords.size(); ++k) {
+        if (statusWords[k] == word) return static_cast<RowStatus>(k);
+    }
+    return std::nullopt;
+}
+
 std::string formatSummaryTable(std::span<const SummaryRow> rows) {
-    std::array<std::size_t, headings.size()> widths{};
-    for (std::size_t c = 0; c < headings.size(); ++c) widths[c] = headings[c].size();
+    std::vector<Cells> lines;
+    lines.push_back({});
+    std::copy(headings.begin(), headings.end(), lines.back().begin());
     for (const SummaryRow& row : rows) {
-        const auto cells = cellsOf(row);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
+        lines.push_back(cellsOf(row));
+        for (std::string& cell : lines.back()) {
+            if (cell.empty()) cell = "-";
+        }
+    }
+    std::array<std::size_t, columnCount> widths{};
+    for (const Cells& cells : lines) {
+        for (std::size_t c = 0; c < columnCount; ++c) {
             widths[c] = std::max(widths[c], cells[c].size());
         }
     }
-    // Counts and extents are right-aligned, texts left-aligned; the last column is not padded.
-    const auto line = [&](const std::array<std::string, 7>& cells) {
+    std::string table;
+    for (const Cells& cells : lines) {
         std::string text;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
+        for (std::size_t c = 0; c < columnCount; ++c) {
             const std::string padding(widths[c] - cells[c].size(), ' ');
-            const bool number = c >= 1 && c <= 4;
             if (c > 0) text += "  ";
-            if (c + 1 == cells.size()) {
-                text += cells[c];
+            if (c + 1 == columnCount) {
+                text += cells[c];  // the last column is not padded
             } else {
-                text += number ? padding + cells[c] : cells[c] + padding;
+                text += numeric[c] ? padding + cells[c] : cells[c] + padding;
             }
         }
         text.erase(text.find_last_not_of(' ') + 1);  // no blanks behind the last cell
-        return text + "\n";
-    };
-    std::array<std::string, 7> heading;
-    std::copy(headings.begin(), headings.end(), heading.begin());
-    std::string table = line(heading);
-    for (const SummaryRow& row : rows) table += line(cellsOf(row));
+        table += text + "\n";
+    }
     return table;
 }
 
 std::string formatSummaryTsv(std::span<const SummaryRow> rows) {
     std::string tsv;
-    for (std::size_t c = 0; c < headings.size(); ++c) {
+    for (std::size_t c = 0; c < columnCount; ++c) {
         tsv += (c > 0 ? "\t" : "") + std::string(headings[c]);
     }
     tsv += "\n";
     for (const SummaryRow& row : rows) {
-        const auto cells = cellsOf(row);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
+        const Cells cells = cellsOf(row);
+        for (std::size_t c = 0; c < columnCount; ++c) {
             tsv += (c > 0 ? "\t" : "") + tsvField(cells[c]);
         }
         tsv += "\n";

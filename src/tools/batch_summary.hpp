@@ -9,15 +9,40 @@
 
 namespace molframe::tools {
 
-/// One structure of a batch.
+/// How a structure of a batch ended, one word each in the summary.
+enum class RowStatus {
+    ok,            ///< results written
+    importFailed,  ///< the file could not be read or is no structure molframe can take
+    runFailed,     ///< molframe's run ended with a diagnostic
+    network,       ///< an extended network: the file has no discrete molecule
+    crashed,       ///< the process running the structure died
+    timeout,       ///< no result within the time limit
+    notRun,        ///< the batch was stopped by a signal first
+    writeFailed,   ///< the results could not be written, or would have replaced an input
+};
+
+/// The word of a status in the summary: "ok", "import-failed", "run-failed", "network",
+/// "crashed", "timeout", "not-run", "write-failed".
+std::string_view statusWord(RowStatus status);
+
+/// The status of a word of statusWord; std::nullopt for any other text.
+std::optional<RowStatus> statusOfWord(std::string_view word);
+
+/// One structure of a batch. A text column that is not known is empty.
 struct SummaryRow {
     std::string file;                    ///< the input as given
-    std::string atoms;                   ///< atom count of "mc.xyz", "-" when there is none
-    std::array<std::string, 3> extents;  ///< extents of VL, VS, VV as reported, "-" when none
-    std::string status;                  ///< "ok", or what failed
-    std::string diagnostic;              ///< the first line the tools wrote to the console
-    bool succeeded() const { return status == "ok"; }
+    std::string molecule;                ///< number of the molecule from 1; "" for the whole file
+    std::string formula;                 ///< Hill formula of the atoms, e.g. "C23 H21 N O"
+    std::string atoms;                   ///< atom count of "mc.xyz"
+    std::array<std::string, 3> extents;  ///< extents of VL, VS, VV as reported
+    RowStatus status = RowStatus::notRun;
+    std::string diagnostic;  ///< the first note, warning or diagnostic of the structure
+    std::string results;     ///< <results>.dat and <results>.xyz hold the results; "" for none
+    bool succeeded() const { return status == RowStatus::ok; }
 };
+
+/// The row of a structure without results: the file, the status and why.
+SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::string diagnostic);
 
 /// The extents of VL, VS and VV: the first ten columns of the report's axis lines
 /// (" A  VL = " in columns 11 to 19), blanks taken off; std::nullopt when a line is missing.
@@ -29,10 +54,12 @@ std::optional<std::string> atomsOfXyz(std::string_view xyz);
 /// The first line of the text that holds more than blanks, blanks taken off both ends.
 std::string firstLine(std::string_view text);
 
-/// The summary for the console: a heading and one row per structure, columns aligned.
+/// The summary for the console: a heading and one row per structure, columns aligned, "-" for
+/// what is not known.
 std::string formatSummaryTable(std::span<const SummaryRow> rows);
 
-/// The same summary as tab-separated values (tabs and line ends in a field become blanks).
+/// The same summary as tab-separated values: an empty field for what is not known, tabs and
+/// line ends in a field become blanks.
 std::string formatSummaryTsv(std::span<const SummaryRow> rows);
 
 }  // namespace molframe::tools

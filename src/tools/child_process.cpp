@@ -39,8 +39,8 @@ bool isExecutable(const fs::path& path) {
 
 }  // namespace
 
-ProgramOutcome runProgram(const ProgramCall& call) {
-    ProgramOutcome outcome;
+StartedProgram startProgram(const ProgramCall& call) {
+    StartedProgram started;
     FileActions files;
     constexpr int writeFlags = O_WRONLY | O_CREAT | O_TRUNC;
     int error = 0;
@@ -54,35 +54,49 @@ ProgramOutcome runProgram(const ProgramCall& call) {
 
     // The program is found before the child changes its folder.
     std::error_code absoluteError;
-    std::string programName = fs::absolute(call.program, absoluteError).string();
+    started.name = fs::absolute(call.program, absoluteError).string();
     std::vector<std::string> args = call.args;
     std::vector<char*> argv;
-    argv.push_back(programName.data());
+    argv.push_back(started.name.data());
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     pid_t child = 0;
     if (error == 0) {
-        error =
-            posix_spawn(&child, programName.c_str(), &files.actions, nullptr, argv.data(), environ);
+        error = posix_spawn(&child, started.name.c_str(), &files.actions, nullptr, argv.data(),
+                            environ);
     }
     if (error != 0) {
-        outcome.problem = "cannot run " + programName + ": " + std::strerror(error);
+        started.problem = "cannot run " + started.name + ": " + std::strerror(error);
+        return started;
+    }
+    started.pid = child;
+    return started;
+}
+
+ProgramOutcome waitForProgram(const StartedProgram& started) {
+    ProgramOutcome outcome;
+    if (started.pid < 0) {
+        outcome.problem = started.problem;
         return outcome;
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
+    while (::waitpid(started.pid, &status, 0) < 0) {
         if (errno == EINTR) continue;
-        outcome.problem = "cannot wait for " + programName + ": " + std::strerror(errno);
+        outcome.problem = "cannot wait for " + started.name + ": " + std::strerror(errno);
         return outcome;
     }
     outcome.started = true;
     if (WIFEXITED(status)) {
         outcome.exitStatus = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
-        outcome.problem = programName + " ended by signal " + std::to_string(WTERMSIG(status));
+        outcome.problem = started.name + " ended by signal " + std::to_string(WTERMSIG(status));
     }
     return outcome;
+}
+
+ProgramOutcome runProgram(const ProgramCall& call) {
+    return waitForProgram(startProgram(call));
 }
 
 fs::path ownDirectory() {

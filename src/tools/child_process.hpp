@@ -1,6 +1,8 @@
 // Child processes: run a program in a folder with its output into files, and find programs.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,6 +29,19 @@ struct ProgramOutcome {
 
 /// Runs the program and waits for it.
 ProgramOutcome runProgram(const ProgramCall& call);
+
+/// A program started and not yet waited for.
+struct StartedProgram {
+    pid_t pid = -1;       ///< -1 when it did not start
+    std::string name;     ///< the program's absolute path
+    std::string problem;  ///< why it did not start
+};
+
+/// Starts the program without waiting for it.
+StartedProgram startProgram(const ProgramCall& call);
+
+/// Waits for a started program and says how it ended.
+ProgramOutcome waitForProgram(const StartedProgram& started);
 
 /// The folder of the running executable (/proc/self/exe); empty when it cannot be told.
 std::filesystem::path ownDirectory();

@@ -189,8 +189,10 @@ class ViewPainter {
             };
             paintHalfBonds(atom, shade(bondGrey));
             const Rgb colour = elementColour(looks_.element[atom]);
-            add(Disc{at(run_.position[atom]), scale_ * looks_.radius[atom], shade(colour),
-                     shade(darker(colour, 0.5)), atom, view_});
+            const double radius = scale_ * looks_.radius[atom];
+            // A thin outline, thinner on a small disc.
+            add(Disc{at(run_.position[atom]), radius, shade(colour), shade(darker(colour, 0.5)),
+                     atom, view_, std::min(1.0, radius / 3)});
         }
     }
 

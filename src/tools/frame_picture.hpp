@@ -24,7 +24,7 @@ struct Line {
     Point from, to;
     double width = 1;
     Rgb colour;
-    bool dashed = false;
+    bool dashed = false;  ///< in dashLengths
 };
 
 /// An atom, or an element in the legend: a filled disc with an outline.
@@ -32,9 +32,9 @@ struct Disc {
     Point centre;
     double radius = 0;
     Rgb fill, outline;
-    std::optional<std::size_t>
-        atom;              ///< its position in the run's atom columns; none in the legend
-    std::size_t view = 0;  ///< 0 down VV, 1 down VS
+    std::optional<std::size_t> atom;  ///< its place in the run's atom columns; none: legend
+    std::size_t view = 0;             ///< 0 down VV, 1 down VS
+    double outlineWidth = 1;
 };
 
 /// A dashed ellipse with axes along x and y; a dashed line where one half-axis is 0.
@@ -42,6 +42,7 @@ struct Ellipse {
     Point centre;
     double halfWidth = 0, halfHeight = 0;
     Rgb colour;
+    double width = 1.2;  ///< of the dashed stroke
 };
 
 /// An outlined rectangle.
@@ -50,6 +51,12 @@ struct Frame {
     double width = 0, height = 0;
     Rgb colour;
 };
+
+/// Dashes of a dashed stroke: drawn, then left out, in pixels.
+inline constexpr std::array<double, 2> dashLengths = {5.0, 3.5};
+
+/// The face of every text: DejaVu Sans, which Debian's fontconfig always has.
+inline constexpr const char* pictureFont = "DejaVu Sans";
 
 /// Where a text's base line point lies: at its start, middle or end.
 enum class Anchor { start, middle, end };

@@ -7,7 +7,7 @@
 
 #include "tools/frame_picture.hpp"
 #include "tools/output_file.hpp"
-#include "tools/picture_render.hpp"
+#include "tools/picture_svg.hpp"
 #include "tools/run_folder.hpp"
 
 namespace molframe::tools {

@@ -1,5 +1,6 @@
 #include "support/scratch.hpp"
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -53,6 +54,44 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
         {program, arguments, folder, streams.file("stdout"), streams.file("stderr")});
     if (!outcome.started) throw std::runtime_error(outcome.problem);
     return ProcessResult{outcome.exitStatus, streams.read("stdout"), streams.read("stderr")};
+}
+
+BackgroundProgram::BackgroundProgram(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     const std::filesystem::path& folder) {
+    const tools::StartedProgram started = tools::startProgram(
+        {program, arguments, folder, streams_.file("stdout"), streams_.file("stderr")});
+    if (started.pid < 0) throw std::runtime_error(started.problem);
+    name_ = started.name;
+    pid_ = started.pid;
+}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (pid_ < 0) return;
+    ::kill(pid_, SIGKILL);
+    tools::waitForProgram({pid_, name_, ""});
+}
+
+ProcessResult BackgroundProgram::wait() {
+    const tools::ProgramOutcome outcome = tools::waitForProgram({pid_, name_, ""});
+    pid_ = -1;
+    return ProcessResult{outcome.exitStatus, streams_.read("stdout"), streams_.read("stderr")};
+}
+
+std::vector<pid_t> childProcesses(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", code)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // The parent is the second field after the command name in parentheses.
+        const std::string stat = readFile(entry.path() / "stat");
+        std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+        std::string state;
+        pid_t ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
+    }
+    return children;
 }
 
 ProcessResult runMolframeIn(const std::filesystem::path& folder,

@@ -2,6 +2,8 @@
 // files of the source tree.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +46,29 @@ struct ProcessResult {
 /// Runs the program with the arguments in the folder, standard input empty.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::filesystem::path& folder);
+
+/// A program started in the background in a folder, standard input empty, its streams kept in
+/// files; killed and waited for at the end if not waited for before.
+class BackgroundProgram {
+  public:
+    BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& folder);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    pid_t pid() const { return pid_; }
+    /// Waits for the program's end: its exit status (-1 when a signal ended it) and streams.
+    ProcessResult wait();
+
+  private:
+    Scratch streams_;
+    std::string name_;
+    pid_t pid_ = -1;
+};
+
+/// The processes whose parent is the given one, from /proc.
+std::vector<pid_t> childProcesses(pid_t parent);
 
 /// Runs the built molframe in the folder.
 ProcessResult runMolframeIn(const std::filesystem::path& folder,

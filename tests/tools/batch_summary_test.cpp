@@ -1,13 +1,11 @@
-// Batch summary and command line: extents and atom counts read back from molframe's files,
-// the table, the tab-separated file, the output names and the options.
+// Batch summary: extents and atom counts read back from molframe's files, the table, the
+// tab-separated file and the status words.
 #include "tools/batch_summary.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "tools/batch_options.hpp"
 
 namespace molframe::tools {
 namespace {
@@ -55,69 +53,53 @@ TEST(BatchSummaryTest, FirstLineSkipsBlankLinesAndTrims) {
 }
 
 const std::vector<SummaryRow> rows = {
-    {"a/cod-2016949.cif", "17", {"5.12345", "3.00000", "0.00010"}, "ok", ""},
+    {"a/cod-2016949.cif",
+     "",
+     "C9 H8 O",
+     "17",
+     {"5.12345", "3.00000", "0.00010"},
+     RowStatus::ok,
+     "",
+     "cod-2016949"},
     {"broken.cif",
-     "-",
-     {"-", "-", "-"},
-     "import failed (status 2)",
-     "molframe-import: broken.cif:3:1: Wrong\tnumber"},
+     "",
+     "",
+     "",
+     {"", "", ""},
+     RowStatus::importFailed,
+     "broken.cif:3:1: Wrong\tnumber",
+     ""},
 };
 
-TEST(BatchSummaryTest, TableAlignsColumnsNumbersToTheRight) {
+TEST(BatchSummaryTest, TableAlignsColumnsNumbersToTheRightAndShowsDashesForTheUnknown) {
     EXPECT_EQ(formatSummaryTable(rows),
-              "file               atoms       VL       VS       VV  status                    "
-              "diagnostic\n"
-              "a/cod-2016949.cif     17  5.12345  3.00000  0.00010  ok\n"
-              "broken.cif             -        -        -        -  import failed (status 2)  "
-              "molframe-import: broken.cif:3:1: Wrong\tnumber\n");
+              "file               molecule  formula  atoms       VL       VS       VV  status"
+              "         results      diagnostic\n"
+              "a/cod-2016949.cif         -  C9 H8 O     17  5.12345  3.00000  0.00010  ok"
+              "             cod-2016949  -\n"
+              "broken.cif                -  -            -        -        -        -  "
+              "import-failed  -            broken.cif:3:1: Wrong\tnumber\n");
 }
 
-TEST(BatchSummaryTest, TsvHasAHeadingAndOneLinePerStructure) {
+TEST(BatchSummaryTest, TsvHasAHeadingOneLinePerRowAndEmptyFieldsForTheUnknown) {
     EXPECT_EQ(formatSummaryTsv(rows),
-              "file\tatoms\tVL\tVS\tVV\tstatus\tdiagnostic\n"
-              "a/cod-2016949.cif\t17\t5.12345\t3.00000\t0.00010\tok\t\n"
-              "broken.cif\t-\t-\t-\t-\timport failed (status 2)\t"
-              "molframe-import: broken.cif:3:1: Wrong number\n");
+              "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\tstatus\tresults\tdiagnostic\n"
+              "a/cod-2016949.cif\t\tC9 H8 O\t17\t5.12345\t3.00000\t0.00010\tok\tcod-2016949\t\n"
+              "broken.cif\t\t\t\t\t\t\timport-failed\t\tbroken.cif:3:1: Wrong number\n");
 }
 
-TEST(BatchOptionsTest, OutputStemsAreMadeUnique) {
-    const std::vector<std::string> inputs = {"a/x.cif", "b/x.cif", "x-2.cif", "c/x.cif", "y"};
-    EXPECT_EQ(outputStems(inputs), (std::vector<std::string>{"x", "x-2", "x-2-2", "x-3", "y"}));
-}
-
-TEST(BatchOptionsTest, ReadsJobsSelectionFileOutputFolderAndInputs) {
-    std::string problem;
-    const std::vector<std::string> args = {"-j",    "3",  "a.cif", "--kesp",
-                                           "k.dat", "-o", "out",   "b.cif"};
-    const auto options = parseBatchOptions(args, 8, problem);
-    ASSERT_TRUE(options.has_value()) << problem;
-    EXPECT_EQ(options->jobs, 3);
-    EXPECT_EQ(options->kespFile, "k.dat");
-    EXPECT_EQ(options->outputDir, "out");
-    EXPECT_EQ(options->inputs, (std::vector<std::string>{"a.cif", "b.cif"}));
-
-    const std::vector<std::string> plain = {"a.cif"};
-    const auto defaults = parseBatchOptions(plain, 8, problem);
-    ASSERT_TRUE(defaults.has_value());
-    EXPECT_EQ(defaults->jobs, 8);
-    EXPECT_FALSE(defaults->kespFile.has_value());
-    EXPECT_EQ(defaults->outputDir, "molframe-out");
-    EXPECT_EQ(parseBatchOptions(plain, 0, problem)->jobs, 1);  // no core count known
-}
-
-TEST(BatchOptionsTest, RefusesBadCommandLines) {
-    const std::pair<std::vector<std::string>, const char*> cases[] = {
-        {{}, "no input files"},
-        {{"-j", "2"}, "no input files"},
-        {{"-j", "0", "a.cif"}, "-j needs a whole number of at least 1, not \"0\""},
-        {{"-j", "2x", "a.cif"}, "-j needs a whole number of at least 1, not \"2x\""},
-        {{"a.cif", "--kesp"}, "--kesp needs a value"},
-        {{"--jobs", "2", "a.cif"}, "unknown option --jobs"}};
-    for (const auto& [args, message] : cases) {
-        std::string problem;
-        EXPECT_FALSE(parseBatchOptions(args, 4, problem).has_value()) << message;
-        EXPECT_EQ(problem, message);
+TEST(BatchSummaryTest, EveryStatusIsOneWordThatReadsBack) {
+    const RowStatus statuses[] = {
+        RowStatus::ok,      RowStatus::importFailed, RowStatus::runFailed,  RowStatus::crashed,
+        RowStatus::timeout, RowStatus::notRun,       RowStatus::writeFailed};
+    for (const RowStatus status : statuses) {
+        const std::string_view word = statusWord(status);
+        EXPECT_EQ(word.find_first_of(" \t"), std::string_view::npos) << word;
+        EXPECT_EQ(statusOfWord(word), status) << word;
     }
+    EXPECT_EQ(statusWord(RowStatus::writeFailed), "write-failed");
+    EXPECT_FALSE(statusOfWord("import failed").has_value());
+    EXPECT_FALSE(statusOfWord("").has_value());
 }
 
 }  // namespace

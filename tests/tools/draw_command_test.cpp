@@ -12,7 +12,7 @@
 #include "support/scratch.hpp"
 #include "tools/finished_run_support.hpp"
 #include "tools/frame_picture.hpp"
-#include "tools/picture_render.hpp"
+#include "tools/picture_svg.hpp"
 #include "tools/run_folder.hpp"
 
 namespace molframe::tools {

@@ -1,15 +1,11 @@
-// Picture files: the SVG holds one element per shape where the layout put it; the PNG shows
-// each atom's colour at its centre.
-#include "tools/picture_render.hpp"
+// Picture documents: the SVG holds one element per shape where the layout put it, its texts
+// escaped, flat extents as lines.
+#include "tools/picture_svg.hpp"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -47,7 +43,7 @@ std::vector<Disc> discsOf(const Picture& picture) {
 const FinishedRun threeAtoms = handMadeRun(
     {{"O", {-2, 0.5, 0}}, {"C", {0, 0, 0}}, {"N", {2, -0.5, 0}, false}}, {2.5, 1.2, 0.4});
 
-TEST(PictureRenderTest, SvgHasOneCircleAtEachDisc) {
+TEST(PictureSvgTest, SvgHasOneCircleAtEachDisc) {
     const Picture picture = drawFramePicture(threeAtoms);
     const std::string svg = renderSvg(picture);
     const std::vector<Disc> discs = discsOf(picture);
@@ -71,7 +67,7 @@ TEST(PictureRenderTest, SvgHasOneCircleAtEachDisc) {
     EXPECT_NE(svg.find("<title>hand-made \u2014 C N O</title>"), std::string::npos);
 }
 
-TEST(PictureRenderTest, SvgEscapesTextsAndDrawsFlatExtentsAsLines) {
+TEST(PictureSvgTest, SvgEscapesTextsAndDrawsFlatExtentsAsLines) {
     // A linear molecule: VS and VV extents 0, so each ellipse is a dashed line along VL; one
     // atom alone has no extent to draw at all.
     const Picture linear = drawFramePicture(
@@ -87,67 +83,6 @@ TEST(PictureRenderTest, SvgEscapesTextsAndDrawsFlatExtentsAsLines) {
     EXPECT_EQ(attributeValues(single, "ellipse", "rx").size(), 0u);
     const auto none = attributeValues(single, "line", "stroke-dasharray");
     EXPECT_EQ(std::count(none.begin(), none.end(), "5 3.5"), 0);
-}
-
-/// A decoded PNG image.
-struct Image {
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface{
-        nullptr, cairo_surface_destroy};
-    int width() const { return cairo_image_surface_get_width(surface.get()); }
-    int height() const { return cairo_image_surface_get_height(surface.get()); }
-    Rgb at(double x, double y) const {
-        cairo_surface_flush(surface.get());
-        const unsigned char* data = cairo_image_surface_get_data(surface.get());
-        const int stride = cairo_image_surface_get_stride(surface.get());
-        uint32_t pixel;
-        std::memcpy(&pixel, data + static_cast<int>(y) * stride + 4 * static_cast<int>(x), 4);
-        return {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                static_cast<uint8_t>(pixel)};
-    }
-};
-
-struct PngReader {
-    const std::string& png;
-    std::size_t at = 0;
-};
-
-Image decodePng(const std::string& png) {
-    PngReader reader{png};
-    Image image;
-    image.surface.reset(cairo_image_surface_create_from_png_stream(
-        [](void* closure, unsigned char* data, unsigned int length) {
-            auto* r = static_cast<PngReader*>(closure);
-            if (r->at + length > r->png.size()) return CAIRO_STATUS_READ_ERROR;
-            std::memcpy(data, r->png.data() + r->at, length);
-            r->at += length;
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &reader));
-    return image;
-}
-
-TEST(PictureRenderTest, PngShowsEachAtomInItsColourAtItsCentre) {
-    const Picture picture = drawFramePicture(threeAtoms);
-    for (const double scale : {1.0, 2.0}) {
-        const Image image = decodePng(renderPng(picture, scale));
-        ASSERT_EQ(cairo_surface_status(image.surface.get()), CAIRO_STATUS_SUCCESS);
-        EXPECT_EQ(image.width(), static_cast<int>(std::ceil(picture.width * scale)));
-        EXPECT_EQ(image.height(), static_cast<int>(std::ceil(picture.height * scale)));
-        for (const Disc& disc : discsOf(picture)) {
-            EXPECT_EQ(image.at(disc.centre.x * scale, disc.centre.y * scale), disc.fill)
-                << "disc at " << disc.centre.x << ", " << disc.centre.y << " scale " << scale;
-        }
-        EXPECT_EQ(image.at(1, 1), (Rgb{255, 255, 255}));
-    }
-}
-
-TEST(PictureRenderTest, PngOfFlatAndEmptyExtents) {
-    // Zero half-axes must not put cairo into an error state.
-    for (const FinishedRun& run : {handMadeRun({{"C", {-1, 0, 0}}, {"C", {1, 0, 0}}}, {1.4, 0, 0}),
-                                   handMadeRun({{"C", {0, 0, 0}}}, {0, 0, 0})}) {
-        const Image image = decodePng(renderPng(drawFramePicture(run)));
-        EXPECT_EQ(cairo_surface_status(image.surface.get()), CAIRO_STATUS_SUCCESS);
-    }
 }
 
 }  // namespace
