@@ -61,6 +61,8 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
             }
         } else if (arg == "--molecules") {
             options.molecules = true;
+        } else if (arg == "--report") {
+            options.report = true;
         } else if (arg == "--kesp") {
             options.kespFile = args[++i];
         } else if (arg == "-o") {

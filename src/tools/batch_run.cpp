@@ -14,6 +14,7 @@
 #include "tools/batch_workers.hpp"
 #include "tools/file_replace.hpp"
 #include "tools/input_guard.hpp"
+#include "tools/report_page.hpp"
 #include "tools/stop_signals.hpp"
 #include "tools/text_file.hpp"
 
@@ -24,8 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--timeout SECONDS] [-o DIR] "
-    "INPUT.cif...";
+    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--timeout SECONDS] "
+    "[-o DIR] INPUT.cif...";
 
 constexpr const char* help =
     "Imports every structure file (any CIF) and runs molframe on it, each in a process of its\n"
@@ -37,6 +38,8 @@ constexpr const char* help =
     "  --kesp FILE        one selection file for every structure (default: every atom)\n"
     "  --molecules        every distinct molecule of each file, one row and <name>-mN.dat,\n"
     "                     <name>-mN.xyz each, instead of the asymmetric unit\n"
+    "  --report           also index.html: the summary as a sortable, filterable page with\n"
+    "                     a picture (<name>.svg) of each structure that went through\n"
     "  --timeout SECONDS  time for one structure (default: 60; 0: no limit)\n"
     "  -o DIR             the output folder\n"
     "\n"
@@ -44,6 +47,17 @@ constexpr const char* help =
     "write-failed.\n"
     "Exit status: 0 when all are ok, 1 when some are not, 2 for a bad command line, 128 + the\n"
     "signal when SIGINT, SIGTERM or SIGHUP stopped it (the summary is written all the same).\n";
+
+/// The rows of the report page: the summary's rows with the names of their result files.
+std::vector<ReportRow> reportRowsOf(std::span<const SummaryRow> rows) {
+    std::vector<ReportRow> reportRows;
+    for (const SummaryRow& row : rows) {
+        reportRows.push_back(ReportRow{row.file, row.results, row.atoms, row.extents,
+                                       std::string(statusWord(row.status)), row.diagnostic,
+                                       row.molecule, row.formula});
+    }
+    return reportRows;
+}
 
 /// One batch as its parent process keeps it: what to run, where results go, what came back.
 class Batch {
@@ -276,11 +290,19 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
     const std::optional<std::string> summaryFailure = replaceFiles(summary);
     if (summaryFailure) err << "molframe-batch: " << *summaryFailure << "\n";
     out << formatSummaryTable(rows) << std::flush;
+    bool reportFailed = false;
+    if (options->report) {
+        for (const std::string& reportProblem :
+             writeReport(reportRowsOf(rows), options->outputDir)) {
+            err << "molframe-batch: " << reportProblem << "\n";
+            reportFailed = true;
+        }
+    }
 
     if (stopSignal != 0) return 128 + stopSignal;
     const bool allSucceeded = std::all_of(rows.begin(), rows.end(),
                                           [](const SummaryRow& row) { return row.succeeded(); });
-    return allSucceeded && !summaryFailure ? 0 : 1;
+    return allSucceeded && !summaryFailure && !reportFailed ? 0 : 1;
 }
 
 }  // namespace molframe::tools

@@ -209,7 +209,7 @@ std::string pictureCell(const ReportPageRow& entry) {
 
 std::string rowOf(const ReportPageRow& entry) {
     const ReportRow& row = entry.row;
-    const std::array<std::string, 9> cells = {row.file,       row.stem,       entry.formula,
+    const std::array<std::string, 9> cells = {row.file,       row.molecule,   entry.formula,
                                               row.atoms,      row.extents[0], row.extents[1],
                                               row.extents[2], row.status,     row.diagnostic};
     std::string html = row.succeeded() ? "<tr>" : "<tr class=\"failed\">";
@@ -258,13 +258,13 @@ std::vector<std::string> writeReport(std::span<const ReportRow> rows, const fs::
     std::vector<std::string> problems;
     std::vector<ReportPageRow> entries;
     for (const ReportRow& row : rows) {
-        ReportPageRow entry{row, "-", false};
+        ReportPageRow entry{row, row.formula.empty() ? "-" : row.formula, false};
         if (row.succeeded()) {
             const RunFiles files{folder / (row.stem + ".dat"), folder / (row.stem + ".xyz"),
                                  row.stem};
             try {
                 const FinishedRun run = readFinishedRun(files);
-                entry.formula = formulaOf(run);
+                if (row.formula.empty()) entry.formula = formulaOf(run);
                 const OutputFile picture{folder / (row.stem + ".svg"),
                                          renderSvg(drawFramePicture(run))};
                 std::string problem;

@@ -18,6 +18,8 @@ struct ReportRow {
     std::array<std::string, 3> extents;  ///< VL, VS, VV in Å as reported, "-" when none
     std::string status;                  ///< "ok", or what failed
     std::string diagnostic;              ///< the first line the tools wrote to the console
+    std::string molecule;                ///< the molecule's number; "" for the whole file
+    std::string formula;                 ///< Hill formula; "" to take it from the results
     bool succeeded() const { return status == "ok"; }
 };
 

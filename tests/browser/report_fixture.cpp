@@ -45,6 +45,8 @@ ReportRow exampleRow(const fs::path& molframe, const fs::path& source, const fs:
             std::to_string(finished.atomCount()),
             {fixed5(finished.extents[0]), fixed5(finished.extents[1]), fixed5(finished.extents[2])},
             "ok",
+            "",
+            "",
             ""};
 }
 
@@ -60,13 +62,17 @@ std::size_t smallPage(const fs::path& molframe, const fs::path& source, const fs
                     "-",
                     {"-", "-", "-"},
                     "import failed",
-                    "molframe-import: structures/broken.cif:3:1: Wrong number of values"});
+                    "molframe-import: structures/broken.cif:3:1: Wrong number of values",
+                    "",
+                    ""});
     rows.push_back({"structures/short.cif",
                     "short",
                     "-",
                     {"-", "-", "-"},
                     "molframe failed",
-                    "molframe: at.cif, record 148: end of file"});
+                    "molframe: at.cif, record 148: end of file",
+                    "",
+                    ""});
     const std::vector<std::string> problems = writeReport(rows, pages / "small");
     for (const std::string& problem : problems) std::cerr << problem << "\n";
     if (!problems.empty()) throw std::runtime_error("the small report has problems");
@@ -92,7 +98,9 @@ std::size_t largePage(const fs::path& pages) {
                              "-",
                              {"-", "-", "-"},
                              "import failed",
-                             "molframe-import: no cell"},
+                             "molframe-import: no cell",
+                             "",
+                             ""},
                             "-",
                             false});
             continue;
@@ -103,6 +111,8 @@ std::size_t largePage(const fs::path& pages) {
                          std::to_string(10 + static_cast<int>(200 * next())),
                          {fixed5(vl), fixed5(vs), fixed5(vv)},
                          "ok",
+                         "",
+                         "",
                          ""},
                         "C23 H21 N O",
                         true});

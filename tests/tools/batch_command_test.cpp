@@ -222,6 +222,36 @@ TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
     EXPECT_EQ(folderContent(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
 }
 
+// --report: the page of the summary with a picture for each row that went through, each
+// molecule in its own row with its number and formula, the failed row marked.
+TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
+    Scratch dir;
+    dir.write("broken.cif", "data_b\n_cell_length_a 1\nloop_\n_a\n_b\n1 2 3\n");
+    const ProcessResult result = molframe::test::runProgram(
+        batch, {"--report", "--molecules", "-o", "out", corpus("cod-2016949.cif"), "broken.cif"},
+        dir.path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_GE(rows.size(), 2u);
+    const std::string page = dir.read("out/index.html");
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find("<script src"), std::string::npos);  // nothing from the network
+    EXPECT_EQ(page.find("<link"), std::string::npos);
+    for (const TsvRow& row : rows) {
+        const bool ok = row.status == "ok";
+        EXPECT_EQ(dir.exists("out/" + row.results + ".svg"), ok && !row.results.empty())
+            << row.results;
+        if (ok) {
+            EXPECT_NE(page.find("<td>" + row.molecule + "</td><td>" + row.formula + "</td>"),
+                      std::string::npos)
+                << row.molecule << " " << row.formula;
+            EXPECT_NE(page.find("href=\"" + row.results + ".svg\""), std::string::npos);
+        }
+    }
+    EXPECT_NE(page.find("<tr class=\"failed\"><td>broken.cif</td>"), std::string::npos);
+}
+
 // Every molecule of each file: a row and results each, the same as molframe-import --molecule
 // all and molframe give; a network is one row; an earlier batch's molecules beyond those found
 // now are removed.
@@ -303,8 +333,8 @@ TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
 TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
     Scratch dir;
     const std::string usage =
-        "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--timeout SECONDS] [-o DIR] "
-        "INPUT.cif...\n";
+        "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--timeout SECONDS] "
+        "[-o DIR] INPUT.cif...\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-j", "2"}, "molframe-batch: no input files\n" + usage},
         {{"--kesp", "none.dat", "a.cif"},

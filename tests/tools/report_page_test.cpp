@@ -23,15 +23,24 @@ namespace {
 namespace fs = std::filesystem;
 using molframe::test::Scratch;
 
-const ReportRow okRow{"in/dk.cif", "dk", "46", {"14.88230", "9.20268", "5.83216"}, "ok", ""};
-const ReportRow oddRow{
-    "in/a <b> & \"c\".cif", "a <b> & \"c\" #1?", "3", {"1.00000", "0.50000", "0.00000"}, "ok", ""};
+const ReportRow okRow{"in/dk.cif", "dk", "46", {"14.88230", "9.20268", "5.83216"},
+                      "ok",        "",   "",   ""};
+const ReportRow oddRow{"in/a <b> & \"c\".cif",
+                       "a <b> & \"c\" #1?",
+                       "3",
+                       {"1.00000", "0.50000", "0.00000"},
+                       "ok",
+                       "",
+                       "1",
+                       ""};
 const ReportRow failedRow{"in/broken.cif",
                           "broken",
                           "-",
                           {"-", "-", "-"},
                           "import failed",
-                          "molframe-import: in/broken.cif:3:1: Wrong number of values <here>"};
+                          "molframe-import: in/broken.cif:3:1: Wrong number of values <here>",
+                          "",
+                          ""};
 
 std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
     const std::regex re(pattern);
@@ -56,8 +65,8 @@ TEST(ReportPageTest, EveryRowWithItsColumnsEscapedAndFailedRowsMarked) {
     const std::vector<std::string> html = bodyRows(page);
     ASSERT_EQ(html.size(), 3u);
     EXPECT_EQ(matches(html[0], "<td[^>]*>([^<]*)</td>"),
-              (std::vector<std::string>{"in/dk.cif", "dk", "C23 H21 N O", "46", "14.88230",
-                                        "9.20268", "5.83216", "ok", ""}));
+              (std::vector<std::string>{"in/dk.cif", "", "C23 H21 N O", "46", "14.88230", "9.20268",
+                                        "5.83216", "ok", ""}));
     EXPECT_EQ(html[0].rfind("<tr>", 0), 0u);
     EXPECT_EQ(html[1].rfind("<tr class=\"failed\">", 0), 0u);
     EXPECT_NE(html[1].find("molframe-import: in/broken.cif:3:1: Wrong number of values "
@@ -75,7 +84,7 @@ TEST(ReportPageTest, EveryRowWithItsColumnsEscapedAndFailedRowsMarked) {
 }
 
 TEST(ReportPageTest, ThumbnailsAreLazyLinksToThePictures) {
-    const ReportRow drawless{"in/x.cif", "x", "3", {"1", "1", "0"}, "ok", ""};
+    const ReportRow drawless{"in/x.cif", "x", "3", {"1", "1", "0"}, "ok", "", "", ""};
     const std::vector<ReportPageRow> rows = {{okRow, "C23 H21 N O", true},
                                              {failedRow, "-", false},
                                              {oddRow, "C2 H", true},
@@ -132,8 +141,9 @@ TEST(ReportPageTest, WritesThePageAndAPicturePerStructureThatWentThrough) {
         fs::copy_file(run / "at.dat", out / (std::string(stem) + ".dat"));
         fs::copy_file(run / "mc.xyz", out / (std::string(stem) + ".xyz"));
     }
-    const ReportRow es{"in/es.cif", "es #2", "32", {"12.27674", "9.53281", "1.81899"}, "ok", ""};
-    const ReportRow gone{"in/gone.cif", "gone", "3", {"1", "1", "1"}, "ok", ""};
+    const ReportRow es{"in/es.cif", "es #2", "32", {"12.27674", "9.53281", "1.81899"},
+                       "ok",        "",      "",   ""};
+    const ReportRow gone{"in/gone.cif", "gone", "3", {"1", "1", "1"}, "ok", "", "", ""};
     const std::vector<ReportRow> rows = {okRow, failedRow, es, gone};
 
     const std::vector<std::string> problems = writeReport(rows, out);
