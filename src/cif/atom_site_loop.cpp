@@ -1,8 +1,12 @@
 #include "cif/atom_site_loop.hpp"
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "cif/tolerant_number.hpp"
+#include "record/failure.hpp"
 
 namespace molframe {
 
@@ -58,10 +62,26 @@ bool endsRows(const Label& label) {
     return label == blankText<4>() || asView(label) == "loop";
 }
 
+/// Reads a coordinate text into value, or warns and leaves the previous row's value.
+void readCoordinate(const ValueText& text, float& value, int32_t record, int32_t row,
+                    const Label& label, char axis, ReadingWarnings& warnings) {
+    if (readTolerantNumber(text, coordinateCascade, value)) return;
+    std::string_view name = asView(label);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    const std::string what = std::string(1, axis) + " of " + quotedText(name);
+    warnings.unreadableValue(record, text, what,
+                             row == 0 ? "0 is used" : "the previous row's value is used");
+}
+
 }  // namespace
 
-void readAtomSiteLoop(RecordFile& structure, SiteTable& sites, int32_t& siteCount) {
+void readAtomSiteLoop(RecordFile& structure, SiteTable& sites, int32_t& siteCount,
+                      ReadingWarnings& warnings) {
     if (!passHeaderByDisorderItems(structure)) passHeaderByFractZ(structure);
+    if (std::optional<std::string> warning =
+            checkAtomSiteHeader(structure.input(), structure.recordsRead())) {
+        warnings.lines.push_back(std::move(*warning));
+    }
 
     RowTexts texts;
     // A coordinate that no format reads keeps the previous row's value; 0 before the first.
@@ -73,9 +93,10 @@ void readAtomSiteLoop(RecordFile& structure, SiteTable& sites, int32_t& siteCoun
         const ReadStatus status = structure.readList(Exits::endOfFileAndError, texts.label,
                                                      texts.typeSymbol, texts.x, texts.y, texts.z);
         if (status != ReadStatus::ok || endsRows(texts.label)) break;
-        readTolerantNumber(texts.x, coordinateCascade, x);
-        readTolerantNumber(texts.y, coordinateCascade, y);
-        readTolerantNumber(texts.z, coordinateCascade, z);
+        const int32_t record = structure.recordsRead();
+        readCoordinate(texts.x, x, record, stored, texts.label, 'x', warnings);
+        readCoordinate(texts.y, y, record, stored, texts.label, 'y', warnings);
+        readCoordinate(texts.z, z, record, stored, texts.label, 'z', warnings);
         const auto row = static_cast<std::size_t>(stored);
         sites.label[row] = texts.label;
         sites.typeSymbol[row] = texts.typeSymbol;
@@ -85,6 +106,7 @@ void readAtomSiteLoop(RecordFile& structure, SiteTable& sites, int32_t& siteCoun
         ++stored;
     }
     siteCount = stored;
+    warnings.closeUnreadableValues();
 }
 
 }  // namespace molframe

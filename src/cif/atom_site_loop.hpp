@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "cif/reading_warnings.hpp"
 #include "record/records.hpp"
 #include "run/run_data.hpp"
 
@@ -13,6 +14,9 @@ namespace molframe {
 /// then reads up to 300 rows (label, type symbol, x, y, z) into the site table until the end
 /// of the file or a label that is blank or "loop". siteCount is the number of rows stored.
 /// Ends the run at the end of the file in the item after the header or in the fallback.
-void readAtomSiteLoop(RecordFile& structure, SiteTable& sites, int32_t& siteCount);
+/// Warns when the loop header is not the one the rows are read as, and for every coordinate
+/// text that no format reads.
+void readAtomSiteLoop(RecordFile& structure, SiteTable& sites, int32_t& siteCount,
+                      ReadingWarnings& warnings);
 
 }  // namespace molframe

@@ -37,6 +37,7 @@ struct CellTexts {
     FixedText<16> tag = blankText<16>();
     std::array<ValueText, 6> value{};
     std::array<bool, 6> ownTag{};
+    std::array<int32_t, 6> record{};  ///< where each value text was read
 };
 
 /// Reads the next count lines and throws them away.
@@ -47,13 +48,18 @@ void skipLines(RecordFile& structure, int32_t count) {
     }
 }
 
-/// Number of lines in front of the tag line, or 300 when none of the first 300 lines is it.
-int32_t countLinesBeforeTag(RecordFile& structure) {
+/// Number of lines in front of the tag line, or 300 (with a warning) when none of the first
+/// 300 lines is it. A file that ends before ends the run, the warning saying why.
+int32_t countLinesBeforeTag(RecordFile& structure, ReadingWarnings& warnings) {
     FixedText<16> lineStart = blankText<16>();
     for (int32_t line = 0; line < tagSearchLines; ++line) {
-        structure.read(Exits::none, "(A16,5X,A16)", lineStart);
+        if (structure.read(Exits::endOfFile, "(A16,5X,A16)", lineStart) == ReadStatus::endOfFile) {
+            warnings.lines.push_back(missingCellTagWarning());
+            structure.read(Exits::none, "(A16,5X,A16)", lineStart);  // the same end of file
+        }
         if (asView(lineStart) == cellTag) return line;
     }
+    warnings.lines.push_back(missingCellTagWarning());
     return tagSearchLines;
 }
 
@@ -64,15 +70,22 @@ CellTexts readCellLines(RecordFile& structure) {
     texts.value.fill(blankText<16>());
     for (std::size_t i = 0; i < cellLines.size(); ++i) {
         structure.readList(Exits::none, texts.tag, texts.value[i]);
+        texts.record[i] = structure.recordsRead();
         texts.ownTag[i] = texts.tag == toFixedText<16>(cellLines[i].dataName);
     }
     return texts;
 }
 
+/// A value text and the record it stands in.
+struct FoundValue {
+    ValueText text;
+    int32_t record = 0;
+};
+
 /// The value item after the first record of the structure file whose first item is exactly
 /// the data name; nothing when the name stands nowhere or is followed by the end of the
 /// file, an empty item or a slash. Moves the reading position.
-std::optional<ValueText> findValueByDataName(RecordFile& structure, std::string_view dataName) {
+std::optional<FoundValue> findValueByDataName(RecordFile& structure, std::string_view dataName) {
     // Wider than every cell data name, so a longer item never matches.
     const FixedText<32> wanted = toFixedText<32>(dataName);
     FixedText<32> firstItem{};
@@ -96,7 +109,7 @@ std::optional<ValueText> findValueByDataName(RecordFile& structure, std::string_
         value == noValue) {
         return std::nullopt;
     }
-    return value;
+    return FoundValue{value, structure.recordsRead()};
 }
 
 /// Gives every cell line that carried another data name the value of its own name's line,
@@ -107,9 +120,10 @@ void takeValuesByDataName(RecordFile& structure, CellTexts& texts) {
     for (std::size_t i = 0; i < cellLines.size(); ++i) {
         if (texts.ownTag[i]) continue;
         moved = true;
-        if (std::optional<ValueText> value =
+        if (std::optional<FoundValue> value =
                 findValueByDataName(structure, cellLines[i].dataName)) {
-            texts.value[i] = *value;
+            texts.value[i] = value->text;
+            texts.record[i] = value->record;
         }
     }
     if (!moved) return;
@@ -119,8 +133,9 @@ void takeValuesByDataName(RecordFile& structure, CellTexts& texts) {
 
 }  // namespace
 
-void readCellBlock(RecordFile& structure, RecordFile& report, CellParameters& cell) {
-    const int32_t linesBeforeTag = countLinesBeforeTag(structure);
+void readCellBlock(RecordFile& structure, RecordFile& report, CellParameters& cell,
+                   ReadingWarnings& warnings) {
+    const int32_t linesBeforeTag = countLinesBeforeTag(structure, warnings);
     structure.rewind();
     skipLines(structure, linesBeforeTag);
     CellTexts texts = readCellLines(structure);
@@ -129,7 +144,12 @@ void readCellBlock(RecordFile& structure, RecordFile& report, CellParameters& ce
     // A value that no format reads keeps 0, the value of a blank field.
     cell = CellParameters{};
     for (std::size_t i = 0; i < cellLines.size(); ++i) {
-        readTolerantNumber(texts.value[i], cellLines[i].cascade, cell.*cellLines[i].parameter);
+        if (!readTolerantNumber(texts.value[i], cellLines[i].cascade,
+                                cell.*cellLines[i].parameter)) {
+            const bool angle = i >= 3;
+            warnings.unreadableValue(texts.record[i], texts.value[i], cellLines[i].dataName,
+                                     angle ? "the angle is 90" : "0 is used");
+        }
     }
     // An angle below 1 is no cell angle (an unreadable one holds 0): it becomes a right angle.
     for (float* angle : {&cell.alpha, &cell.beta, &cell.gamma}) {

@@ -1,6 +1,7 @@
 // Cell parameter block: the six cell lines of "at.cif" and the cell line of the report.
 #pragma once
 
+#include "cif/reading_warnings.hpp"
 #include "record/records.hpp"
 #include "run/run_data.hpp"
 
@@ -11,6 +12,8 @@ namespace molframe {
 /// beta, gamma, takes the value of a line that carries another data name from the line of
 /// its own name, turns an angle below 1 into 90 and writes the cell line to the report.
 /// Leaves the structure file behind the sixth cell line; ends the run at the end of the file.
-void readCellBlock(RecordFile& structure, RecordFile& report, CellParameters& cell);
+/// Warns when no line is the tag line and for every value text that no format reads.
+void readCellBlock(RecordFile& structure, RecordFile& report, CellParameters& cell,
+                   ReadingWarnings& warnings);
 
 }  // namespace molframe

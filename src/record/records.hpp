@@ -91,6 +91,8 @@ class RecordFile {
     void rewind();
 
     const std::string& name() const { return name_; }
+    /// The whole text the reads take their records from.
+    std::string_view input() const { return input_; }
     /// Number of records read so far (the last record touched by a read).
     int32_t recordsRead() const { return next_; }
     /// True once a record has been written.

@@ -14,8 +14,9 @@
 namespace molframe {
 
 void runPhases(RunFiles files, RunData& run) {
-    readCellBlock(files.structure, files.report, run.cell);
-    readAtomSiteLoop(files.structure, run.sites, run.siteCount);
+    ReadingWarnings warnings{run.warnings};
+    readCellBlock(files.structure, files.report, run.cell, warnings);
+    readAtomSiteLoop(files.structure, run.sites, run.siteCount, warnings);
     groupSitesByType(run);
     listAtoms(run, files.report);
     readSelection(run, files.selection, files.report);

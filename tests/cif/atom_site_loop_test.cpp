@@ -33,10 +33,12 @@ struct LoopRun {
     std::unique_ptr<SiteTable> sites = std::make_unique<SiteTable>();
     int32_t siteCount = -1;
     RecordFile* structure = nullptr;
+    std::vector<std::string> warningLines;
 
     explicit LoopRun(const std::string& text) {
         structure = &dir.structure(text);
-        readAtomSiteLoop(*structure, *sites, siteCount);
+        ReadingWarnings warnings{warningLines};
+        readAtomSiteLoop(*structure, *sites, siteCount, warnings);
     }
 };
 
@@ -159,8 +161,10 @@ std::string failureOf(const std::string& text) {
     CifFiles dir;
     auto sites = std::make_unique<SiteTable>();
     int32_t siteCount = 0;
+    std::vector<std::string> warningLines;
+    ReadingWarnings warnings{warningLines};
     try {
-        readAtomSiteLoop(dir.structure(text), *sites, siteCount);
+        readAtomSiteLoop(dir.structure(text), *sites, siteCount, warnings);
     } catch (const RunFailure& failure) {
         return dir.shortened(failure.message);
     }

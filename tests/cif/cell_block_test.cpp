@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cif/cif_support.hpp"
 #include "record/failure.hpp"
@@ -27,10 +28,12 @@ struct CellRun {
     CifFiles dir;
     CellParameters cell;
     RecordFile* structure = nullptr;
+    std::vector<std::string> warningLines;
 
     explicit CellRun(const std::string& text) {
         structure = &dir.structure(text);
-        readCellBlock(*structure, dir.report(), cell);
+        ReadingWarnings warnings{warningLines};
+        readCellBlock(*structure, dir.report(), cell, warnings);
     }
 };
 
@@ -39,8 +42,10 @@ struct CellRun {
 std::string failureOf(const std::string& text) {
     CifFiles dir;
     CellParameters cell;
+    std::vector<std::string> warningLines;
+    ReadingWarnings warnings{warningLines};
     try {
-        readCellBlock(dir.structure(text), dir.report(), cell);
+        readCellBlock(dir.structure(text), dir.report(), cell, warnings);
     } catch (const RunFailure& failure) {
         return dir.shortened(failure.message);
     }

@@ -38,8 +38,9 @@ std::string CifFiles::reportText() {
 
 CellAndSites readCellAndSites(CifFiles& dir, RecordFile& structure) {
     CellAndSites read;
-    readCellBlock(structure, dir.report(), read.cell);
-    readAtomSiteLoop(structure, *read.sites, read.siteCount);
+    ReadingWarnings warnings{read.warnings};
+    readCellBlock(structure, dir.report(), read.cell, warnings);
+    readAtomSiteLoop(structure, *read.sites, read.siteCount, warnings);
     return read;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "record/records.hpp"
 #include "run/run_data.hpp"
@@ -39,6 +40,7 @@ struct CellAndSites {
     CellParameters cell;
     std::unique_ptr<SiteTable> sites = std::make_unique<SiteTable>();
     int32_t siteCount = 0;
+    std::vector<std::string> warnings;  ///< the reading's warning lines
 };
 
 /// Reads the cell block (its line to the folder's report) and the atom-site loop behind it.

@@ -1,5 +1,6 @@
 // Runs over every real structure of the corpus and the examples: the report's blocks in order
-// with their widths, "mc.xyz" with one record per atom, or the end-of-file failure.
+// with their widths, "mc.xyz" with one record per atom, or the end-of-file failure (after the
+// warning that the file has no cell tag line).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,7 +85,8 @@ TEST_P(CorpusRun, EndsWithTheFullReportOrTheEndOfFileFailure) {
     if (result.status != 0) {
         EXPECT_EQ(result.status, 2);
         EXPECT_TRUE(std::regex_match(
-            result.err, std::regex("molframe: at\\.cif, record [0-9]+: end of file\n")))
+            result.err, std::regex("(molframe: at\\.cif: [^\n]*\n)?"
+                                   "molframe: at\\.cif, record [0-9]+: end of file\n")))
             << result.err;
         return;
     }

@@ -66,7 +66,11 @@ TEST(WholeRun, EmptyAtCifEndsAtItsFirstRecord) {
     scratch.write("at.cif", "");
     const test::ProcessResult result = runMolframeIn(scratch.path());
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "molframe: at.cif, record 1: end of file\n");
+    EXPECT_EQ(result.err,
+              "molframe: at.cif: no line among the first 300 begins with \"_cell_length_a\" and "
+              "two blanks, so the cell is read from line 301 on; run the file through "
+              "molframe-import\n"
+              "molframe: at.cif, record 1: end of file\n");
     for (const char* name : {"at.dat", "kesp.dat", "mc.xyz"}) EXPECT_FALSE(scratch.exists(name));
 }
 

@@ -156,6 +156,8 @@ TEST_P(CorpusExtentsTest, AgreeWithAnIndependentComputation) {
     ASSERT_EQ(imported.status, 0) << imported.err;
     const ProcessResult run = molframe::test::runMolframeIn(dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
+    // What the importer writes, molframe reads right: not one warning about it.
+    EXPECT_EQ(run.err.find("molframe: at.cif"), std::string::npos) << run.err;
     const auto reported = extentsOfReport(dir.read("at.dat"));
     ASSERT_TRUE(reported.has_value()) << dir.read("at.dat");
 
@@ -191,8 +193,11 @@ TEST_P(RoundTripTest, ImportedFileGivesTheSameResultsAsTheRawFile) {
     fs::copy_file(file, raw.path() / "at.cif");
     raw.write("kesp.dat", imported.read("kesp.dat"));
 
-    ASSERT_EQ(molframe::test::runMolframeIn(imported.path()).status, 0);
-    ASSERT_EQ(molframe::test::runMolframeIn(raw.path()).status, 0);
+    for (const Scratch* dir : {&imported, &raw}) {
+        const ProcessResult run = molframe::test::runMolframeIn(dir->path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("molframe: at.cif"), std::string::npos) << run.err;
+    }
     EXPECT_TRUE(extentsOfReport(raw.read("at.dat")).has_value());
     EXPECT_EQ(imported.read("at.dat"), raw.read("at.dat"));
     EXPECT_EQ(imported.read("mc.xyz"), raw.read("mc.xyz"));
