@@ -23,8 +23,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Runs in a scratch folder under the build tree; examples/ is never written.
-run: build
+# Builds molframe alone (not the tests and companions) and runs it in a scratch folder under
+# the build tree; examples/ is never written.
+run: configure
+	@cmake --build $(BUILD) --target molframe -j $(JOBS)
 	@rm -rf $(RUNDIR) && mkdir -p $(RUNDIR)
 	@cp $(SAMPLE)/at.cif $(SAMPLE)/kesp.dat $(RUNDIR)/
 	@cd $(RUNDIR) && ../molframe; status=$$?; \
