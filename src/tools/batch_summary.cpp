@@ -113,7 +113,7 @@ std::string formatSummaryTable(std::span<const SummaryRow> rows) {
     for (const SummaryRow& row : rows) {
         lines.push_back(cellsOf(row));
         for (std::string& cell : lines.back()) {
-            if (cell.empty()) cell = "-";
+            if (cell.empty()) cell.push_back('-');
         }
     }
     std::array<std::size_t, columnCount> widths{};
@@ -143,13 +143,15 @@ std::string formatSummaryTable(std::span<const SummaryRow> rows) {
 std::string formatSummaryTsv(std::span<const SummaryRow> rows) {
     std::string tsv;
     for (std::size_t c = 0; c < columnCount; ++c) {
-        tsv += (c > 0 ? "\t" : "") + std::string(headings[c]);
+        if (c > 0) tsv += '\t';
+        tsv += headings[c];
     }
     tsv += "\n";
     for (const SummaryRow& row : rows) {
         const Cells cells = cellsOf(row);
         for (std::size_t c = 0; c < columnCount; ++c) {
-            tsv += (c > 0 ? "\t" : "") + tsvField(cells[c]);
+            if (c > 0) tsv += '\t';
+            tsv += tsvField(cells[c]);
         }
         tsv += "\n";
     }

@@ -55,7 +55,10 @@ int writeTemporary(const FileText& file, std::string& temporary) {
     mode_t mode = 0;
     if (const int error = modeFor(file.path, mode)) return error;
     const fs::path folder = file.path.has_parent_path() ? file.path.parent_path() : ".";
-    std::string pattern = (folder / ("." + file.path.filename().string() + ".XXXXXX")).string();
+    std::string name(".");
+    name += file.path.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (folder / name).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return errno;
     temporary = pattern;

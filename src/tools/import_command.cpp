@@ -72,7 +72,8 @@ void planStructure(const ImportOptions& options, const fs::path& output, std::st
 bool makeMoleculeFolders(const fs::path& output, std::size_t count, Plan& plan,
                          std::string& message) {
     for (std::size_t k = 1; k <= count; ++k) {
-        const fs::path folder = output.parent_path() / ("m" + std::to_string(k));
+        fs::path folder = output.parent_path() / "m";
+        folder += std::to_string(k);
         std::error_code code;
         if (fs::create_directory(folder, code)) plan.folders.push_back(folder);
         if (code) {
@@ -138,7 +139,8 @@ bool planMolecules(const ImportOptions& options, const std::string& text, Plan& 
     const fs::path output(options.output);
     if (!makeMoleculeFolders(output, count, plan, message)) return false;
     for (std::size_t k = 0; k < count; ++k) {
-        const fs::path folder = output.parent_path() / ("m" + std::to_string(k + 1));
+        fs::path folder = output.parent_path() / "m";
+        folder += std::to_string(k + 1);
         const MoleculeFile& molecule = imported.molecules[k];
         planStructure(options, folder / output.filename(), molecule.structureFile, molecule.atoms,
                       plan);

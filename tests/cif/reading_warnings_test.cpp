@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadingWarningsLimitTest, TenLinesThenTheNumberLeftOut) {
     std::string structure = cell + test::atomSiteHeader();
     for (int row = 1; row <= 4; ++row) {
-        structure += "C" + std::to_string(row) + " C ? ? ? . .\n";
+        structure += std::string("C").append(std::to_string(row)) + " C ? ? ? . .\n";
     }
     const std::vector<std::string> warnings = warningsOf(structure);
     ASSERT_EQ(warnings.size(), 11u);

@@ -102,7 +102,7 @@ TEST_P(ListingTotalsTest, AtomCountAndFlagCount) {
     std::vector<SiteRow> rows;
     for (size_t g = 0; g < c.groupSizes.size(); ++g) {
         for (int32_t i = 0; i < c.groupSizes[g]; ++i)
-            rows.push_back({"A", "T" + std::to_string(g)});
+            rows.push_back({"A", std::string("T").append(std::to_string(g))});
     }
     auto run = test::runWithSites(rows);
     const std::string report = listSites(*run);

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(SelectionFlagsTest, MoreThanEightyFlagsOverTwoRecords) {
-    const std::string first = "1" + std::string(78, '0') + "27";  // column 81 is ignored
+    const std::string first = std::string("1").append(78, '0') + "27";  // column 81 is ignored
     SelectionRun s({85, 2}, first + "\n00009xyz\n3 4\n");
     EXPECT_EQ(s.readAndEcho(), "\n    2   85    2   87\n" + first.substr(0, 80) + "\n00009\n");
     EXPECT_EQ(s.run->selection.flagSum, 1 + 2 + 9);

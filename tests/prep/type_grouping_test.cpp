@@ -119,7 +119,8 @@ TEST(TypeGroupingTest, OrderedRowsCarryEveryColumn) {
 TEST(TypeGroupingTest, ThreeHundredDistinctSymbols) {
     std::vector<SiteRow> rows;
     for (int32_t i = 0; i < siteCapacity; ++i) {
-        rows.push_back({"L" + std::to_string(i), "T" + std::to_string(i)});
+        rows.push_back({std::string("L").append(std::to_string(i)),
+                        std::string("T").append(std::to_string(i))});
     }
     auto run = test::runWithSites(rows);
     groupSitesByType(*run);
@@ -128,7 +129,8 @@ TEST(TypeGroupingTest, ThreeHundredDistinctSymbols) {
     for (int32_t k = 0; k < siteCapacity; ++k) {
         EXPECT_EQ(run->groups.groupSize[k], 1);
         EXPECT_EQ(run->orderedSites.group[k], k + 1);
-        EXPECT_EQ(run->orderedSites.label[k], toFixedText<4>("L" + std::to_string(k)));
+        EXPECT_EQ(run->orderedSites.label[k],
+                  toFixedText<4>(std::string("L").append(std::to_string(k))));
     }
 }
 
