@@ -136,15 +136,16 @@ FrameRun tetrahedron(const std::string& name, double aboutX, double aboutY, doub
     const double cy = std::cos(aboutY * degree), sy = std::sin(aboutY * degree);
     const double cz = std::cos(aboutZ * degree), sz = std::sin(aboutZ * degree);
     const double corners[4][3] = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
+    const char* const labels[4] = {"H1", "H2", "H3", "H4"};
     FrameRun run{
         name, {"10.0000", "10.0000", "10.0000", "90.00", "90.00", "90.00"}, {}, "\n4 0\n", "", ""};
-    int label = 1;
-    for (const auto& p : corners) {
+    for (int k = 0; k < 4; ++k) {
+        const double* p = corners[k];
         const double x1 = p[0], y1 = cx * p[1] - sx * p[2], z1 = sx * p[1] + cx * p[2];
         const double x2 = cy * x1 + sy * z1, y2 = y1, z2 = -sy * x1 + cy * z1;
         const double x3 = cz * x2 - sz * y2, y3 = sz * x2 + cz * y2, z3 = z2;
-        run.sites.push_back({"H" + std::to_string(label++), "H", fixed5(0.5 + x3 / 10.0),
-                             fixed5(0.5 + y3 / 10.0), fixed5(0.5 + z3 / 10.0)});
+        run.sites.push_back({labels[k], "H", fixed5(0.5 + x3 / 10.0), fixed5(0.5 + y3 / 10.0),
+                             fixed5(0.5 + z3 / 10.0)});
     }
     return run;
 }
