@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "eigen/eigrs.hpp"
+#include "frame/orthonormal_frame.hpp"
 
 namespace molframe {
 
@@ -61,6 +62,9 @@ PrincipalAxes findPrincipalAxes(MomentTensor& tensor) {
         axes.extent[k] = std::sqrt(E[k]);
     }
     replaceUnusableAxes(axes);
+    // Repeated eigenvalues, a rank-one or a zero tensor can leave the axes skewed or short; the
+    // molecular coordinates need an orthonormal frame.
+    makeAxesOrthonormal(axes, E);
     return axes;
 }
 

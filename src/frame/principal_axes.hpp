@@ -8,7 +8,8 @@ namespace molframe {
 
 /// Eigenvectors of the tensor by one EIGRS call (N = N1 = NE = NV = 3, EPS = 1.0E-8), largest
 /// eigenvalue first: VL, VS, VV as columns 1 to 3. Extent k = sqrt(max(E(k), 0)), NaN for a
-/// NaN eigenvalue. Unusable axes are then replaced (replaceUnusableAxes). Spoils the tensor.
+/// NaN eigenvalue. Unusable axes are then replaced (replaceUnusableAxes), and the axes made an
+/// orthonormal frame (makeAxesOrthonormal). Spoils the tensor.
 PrincipalAxes findPrincipalAxes(MomentTensor& tensor);
 
 /// Tests VL, then VS, then VV: an axis whose first component is not within [-1, 1] (NaN

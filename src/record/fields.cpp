@@ -1,10 +1,11 @@
 #include "record/fields.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,43 @@ std::string libraryDigits(float value, int32_t d) {
     std::string text = buffer;
     if (d == 0) text += '.';
     return text;
+}
+
+/// Where the rounding of a decimal text to single precision lands.
+enum class Range { normal, overflow, underflow };
+
+struct RoundedReal {
+    float value = 0.0f;
+    Range range = Range::normal;
+};
+
+/// The text (sign, digits, point, exponent) rounded to the nearest single-precision value:
+/// beyond the range it is +-Infinity (overflow); a subnormal or zero from a text with a
+/// non-zero digit underflows. The caller's flags are kept; nothing for a text strtof rejects.
+std::optional<RoundedReal> roundToSingle(const std::string& number, bool nonZeroDigit) {
+    FlagGuard guard;  // the classification below may raise flags of its own (a denormal operand)
+    char* end = nullptr;
+    RoundedReal rounded{std::strtof(number.c_str(), &end), Range::normal};
+    if (end != number.c_str() + number.size()) return std::nullopt;
+    const int kind = std::fpclassify(rounded.value);
+    if (kind == FP_INFINITE) rounded.range = Range::overflow;
+    if (nonZeroDigit && (kind == FP_SUBNORMAL || kind == FP_ZERO)) rounded.range = Range::underflow;
+    return rounded;
+}
+
+/// Raises what a single-precision rounding to +-Infinity raises: overflow and inexact.
+void raiseOverflowFlags() {
+    volatile float largest = std::numeric_limits<float>::max();
+    volatile float rounded = largest * 2.0f;
+    (void)rounded;
+}
+
+/// Raises what a single-precision rounding to a subnormal or to zero raises: underflow and
+/// inexact.
+void raiseUnderflowFlags() {
+    volatile float smallest = std::numeric_limits<float>::min();
+    volatile float rounded = smallest * smallest;
+    (void)rounded;
 }
 
 }  // namespace
@@ -158,13 +196,19 @@ bool readReal(std::string_view text, int32_t w, int32_t d, float& target) {
     };
 
     std::string number;  // sign, mantissa and exponent as strtof takes them
-    if (pos < field.size() && (field[pos] == '+' || field[pos] == '-')) number += field[pos++];
+    bool negative = false;
+    if (pos < field.size() && (field[pos] == '+' || field[pos] == '-')) {
+        negative = field[pos] == '-';
+        number += field[pos++];
+    }
     bool digits = false;
+    bool nonZeroDigit = false;
     bool point = false;
     for (; pos < field.size(); ++pos) {
         const char c = field[pos];
         if (c >= '0' && c <= '9') {
             digits = true;
+            nonZeroDigit = nonZeroDigit || c != '0';
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -172,10 +216,9 @@ bool readReal(std::string_view text, int32_t w, int32_t d, float& target) {
         }
         number += c;
     }
-    if (!digits) {
-        // Nothing but blanks, a sign and/or a point reads 0; "-." reads -0.
-        if (pos != field.size()) return false;
-        target = (point && !number.empty() && number[0] == '-') ? -0.0f : 0.0f;
+    if (!digits && pos == field.size()) {
+        // Nothing but blanks, a sign and/or a point reads 0; "-." reads -0, a lone "-" +0.
+        target = (point && negative) ? -0.0f : 0.0f;
         return true;
     }
     if (pos < field.size()) {
@@ -193,12 +236,18 @@ bool readReal(std::string_view text, int32_t w, int32_t d, float& target) {
         if (pos != field.size()) return false;
         number += exponent;
     }
-    FlagGuard guard;
-    errno = 0;
-    char* end = nullptr;
-    const float value = std::strtof(number.c_str(), &end);
-    if (end != number.c_str() + number.size() || std::isinf(value)) return false;
-    target = value;
+    if (!digits) {
+        // A mantissa without digits in front of its exponent is zero with its sign: "E4" reads
+        // +0, "-D7" reads -0.
+        target = negative ? -0.0f : 0.0f;
+        return true;
+    }
+    const std::optional<RoundedReal> rounded = roundToSingle(number, nonZeroDigit);
+    if (!rounded) return false;
+    // Out of the single-precision range the rounding raises its flags, as arithmetic would.
+    if (rounded->range == Range::overflow) raiseOverflowFlags();
+    if (rounded->range == Range::underflow) raiseUnderflowFlags();
+    target = rounded->value;
     return true;
 }
 

@@ -21,8 +21,11 @@ std::string formatInteger(int32_t value, int32_t w);
 void appendInteger(std::string& out, int32_t value, int32_t w);
 
 /// Reads one real with Fw.d from the first w characters of text (blanks ignored; a mantissa
-/// without a point is read as written, so d never changes a value); false and target
-/// untouched on a bad field.
+/// without a point is read as written, so d never changes a value; a mantissa without digits
+/// in front of an exponent is zero with its sign); false and target untouched on a bad field.
+/// The value is rounded to the nearest single-precision value: beyond the range it is
+/// +-Infinity and raises overflow, a subnormal or zero from non-zero digits raises underflow
+/// (each with inexact, as arithmetic would); otherwise the caller's flags are kept.
 bool readReal(std::string_view text, int32_t w, int32_t d, float& target);
 
 /// An optionally signed digit string as an int32; nothing for any other text or an overflow.

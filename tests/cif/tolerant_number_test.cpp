@@ -5,9 +5,15 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "record/stop.hpp"
 
 namespace molframe {
 namespace {
@@ -95,6 +101,117 @@ TEST_P(TolerantNumberTest, ReadsTheValueOrLeavesTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ValueTexts, TolerantNumberTest, ::testing::ValuesIn(tolerantCases));
+
+/// The flags a conversion of the value to single precision raises on this thread, the caller's
+/// flags cleared before and given back after.
+ExceptionFlags roundingFlags(double value) {
+    const ExceptionFlags caller = raisedFlags();
+    restoreFlags(ExceptionFlags{});
+    volatile double exact = value;
+    volatile float rounded = static_cast<float>(exact);
+    (void)rounded;
+    const ExceptionFlags raised = raisedFlags();
+    restoreFlags(caller);
+    return raised;
+}
+
+/// The flags of a division of 1 by 0, as a caller may have raised them before a read.
+ExceptionFlags divisionByZeroFlags() {
+    const ExceptionFlags caller = raisedFlags();
+    restoreFlags(ExceptionFlags{});
+    volatile float zero = 0.0f;
+    volatile float quotient = 1.0f / zero;
+    (void)quotient;
+    const ExceptionFlags raised = raisedFlags();
+    restoreFlags(caller);
+    return raised;
+}
+
+/// What the rounding of a text to single precision raises.
+enum class Raised { nothing, overflow, underflow };
+
+struct CornerCase {
+    std::string_view text;
+    std::optional<float> value;  ///< nothing: no format reads the text
+    Raised raised;
+};
+
+void PrintTo(const CornerCase& row, std::ostream* out) {
+    *out << '"' << row.text << '"';
+}
+
+const float infinity = std::numeric_limits<float>::infinity();
+
+// The same in every cascade: each tries the widths 7 to 1 and these texts fit in 7 or end
+// with an uncertainty.
+constexpr CornerCase cornerCases[] = {
+    // A mantissa without digits in front of an exponent is zero with its sign.
+    {"E4", 0.0f, Raised::nothing},
+    {"d41", 0.0f, Raised::nothing},
+    {"+e5", 0.0f, Raised::nothing},
+    {"-D7", -0.0f, Raised::nothing},
+    {"-.e2", -0.0f, Raised::nothing},
+    {"-+5", -0.0f, Raised::nothing},  // a sign directly followed by digits is an exponent
+    {"-D7(1)", -0.0f, Raised::nothing},
+    // A lone sign reads +0, a sign and a point -0; an exponent letter or sign with no digits
+    // after it fails, and so does every width that holds it.
+    {"-", 0.0f, Raised::nothing},
+    {"-.", -0.0f, Raised::nothing},
+    {"E", std::nullopt, Raised::nothing},
+    {"E+", std::nullopt, Raised::nothing},
+    {"-E+", 0.0f, Raised::nothing},  // the width 1 reads the lone sign
+    // Beyond the single-precision range: +-Infinity, read by the first width that holds it.
+    {"1e39", infinity, Raised::overflow},
+    {"-1e39", -infinity, Raised::overflow},
+    {"1d72", infinity, Raised::overflow},
+    {"3.41e38", infinity, Raised::overflow},
+    {"1e39(5)", infinity, Raised::overflow},
+    {"3.40e38", 3.40e38f, Raised::nothing},
+    // Subnormal or zero from non-zero digits underflows; zero digits never do.
+    {"1e-46", 0.0f, Raised::underflow},
+    {"-1e-46", -0.0f, Raised::underflow},
+    {"1e-40", 1e-40f, Raised::underflow},
+    {"1e-38", 1e-38f, Raised::underflow},
+    {"2e-38", 2e-38f, Raised::nothing},
+    {"0e-50", 0.0f, Raised::nothing},
+    {"-0.0e99", -0.0f, Raised::nothing},
+    // An inexact rounding in range raises nothing.
+    {"0.1", 0.1f, Raised::nothing},
+};
+
+class NumberCornerTest : public ::testing::TestWithParam<std::tuple<CornerCase, std::string_view>> {
+};
+
+TEST_P(NumberCornerTest, ReadsTheValueAndRaisesWhatItsRoundingRaises) {
+    const auto& [row, cascadeName] = GetParam();
+    ExceptionFlags expected{};
+    if (row.raised == Raised::overflow) expected = roundingFlags(1e39);
+    if (row.raised == Raised::underflow) expected = roundingFlags(1e-46);
+    // The caller's own flag stays raised beside those of the rounding.
+    const ExceptionFlags caller = divisionByZeroFlags();
+    float target = untouched;
+
+    restoreFlags(caller);
+    const bool read =
+        readTolerantNumber(toFixedText<16>(row.text), cascadeNamed(cascadeName), target);
+    const ExceptionFlags raised = raisedFlags();
+    restoreFlags(ExceptionFlags{});
+
+    EXPECT_EQ(read, row.value.has_value());
+    const float value = row.value.value_or(untouched);
+    EXPECT_EQ(std::bit_cast<uint32_t>(target), std::bit_cast<uint32_t>(value))
+        << "read " << target << ", expected " << value;
+    EXPECT_EQ(raised.bits, caller.bits | expected.bits);
+    const std::vector<std::string> names =
+        row.raised == Raised::overflow    ? std::vector<std::string>{"IEEE_OVERFLOW_FLAG"}
+        : row.raised == Raised::underflow ? std::vector<std::string>{"IEEE_UNDERFLOW_FLAG"}
+                                          : std::vector<std::string>{};
+    EXPECT_EQ(flagNames(ExceptionFlags{raised.bits & ~caller.bits}), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, NumberCornerTest,
+                         ::testing::Combine(::testing::ValuesIn(cornerCases),
+                                            ::testing::Values("length", "angle", "coordinate")));
 
 }  // namespace
 }  // namespace molframe

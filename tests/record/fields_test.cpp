@@ -143,8 +143,8 @@ TEST(ReadReal, FieldRules) {
         {"1E+             ", 7, false, 0.0f},
         {"Inf             ", 7, false, 0.0f},
         {"NaN             ", 7, false, 0.0f},
-        {"9E99999         ", 7, false, 0.0f},  // beyond single precision
-        {"0.1             ", 7, true, 0.1f},   // correctly rounded
+        {"9E99999         ", 7, true, std::numeric_limits<float>::infinity()},  // beyond range
+        {"0.1             ", 7, true, 0.1f},                                    // correctly rounded
     };
     for (const RealRow& row : rows) {
         float target = 7.0f;
