@@ -3,6 +3,8 @@
 #   make test  builds everything and runs every test
 BUILD     ?= build
 ASANBUILD ?= build-asan
+FUZZBUILD ?= build-fuzz
+SECONDS   ?= 60
 SAMPLE    ?= examples/dk-ml7-66
 PYTHON    ?= /usr/bin/python3
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
@@ -10,7 +12,7 @@ RUNDIR     = $(BUILD)/run-sample
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run pictures test test-asan bench clean
+.PHONY: all deps configure build run pictures test test-asan fuzz bench clean
 
 all: build
 
@@ -54,6 +56,15 @@ test-asan: deps
 	@cmake --build $(ASANBUILD) -j $(JOBS)
 	@cd $(ASANBUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets of fuzz/, built by clang with libFuzzer and the sanitizers in their own
+# build tree, each run for SECONDS seconds; any crash, leak or hang fails (see fuzz/run-fuzzers).
+fuzz:
+	@bash .ci/deps --fuzz
+	@cmake -S . -B $(FUZZBUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMOLFRAME_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZBUILD) --target fuzz-targets -j $(JOBS)
+	@bash fuzz/run-fuzzers $(FUZZBUILD) $(SECONDS)
+
 bench: build
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 	@bash bench/whole_run.sh $(BUILD)
@@ -63,4 +74,4 @@ bench: build
 	  PYTHONPATH=$(BUILD)/python $(PYTHON) bench/module_bench.py --build $(BUILD); fi
 
 clean:
-	rm -rf $(BUILD) $(ASANBUILD)
+	rm -rf $(BUILD) $(ASANBUILD) $(FUZZBUILD)

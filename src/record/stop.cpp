@@ -18,7 +18,8 @@ constexpr uint32_t divideByZeroBit = 0x04u;
 constexpr uint32_t overflowBit = 0x08u;
 constexpr uint32_t underflowBit = 0x10u;
 constexpr uint32_t inexactBit = 0x20u;
-constexpr uint32_t allFlagBits = 0x3Fu;
+constexpr uint32_t allFlagBits =
+    invalidBit | denormalBit | divideByZeroBit | overflowBit | underflowBit | inexactBit;
 
 }  // namespace
 

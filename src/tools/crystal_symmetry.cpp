@@ -10,14 +10,40 @@ namespace molframe::tools {
 
 namespace {
 
-/// A rotation part of whole numbers with determinant +1 or -1: a lattice symmetry.
+/// The largest whole number in the rotation part of a lattice symmetry. The cells of structure
+/// files give -1, 0 and 1 (2 in a few settings); the bound keeps the products of operations and
+/// their determinants far inside an int.
+constexpr int largestRotationEntry = 8;
+
+/// The longest operation text, and the most digits of a number in it, that are read: an
+/// operation such as "-x+1/2,y+1/2,-z+1/2" is short, and its numbers are small. Within these
+/// bounds gemmi's reader cannot overflow.
+constexpr std::size_t longestOperation = 256;
+constexpr std::size_t mostDigits = 3;
+
+/// A rotation part of small whole numbers with determinant +1 or -1: a lattice symmetry.
 bool isCrystallographic(const gemmi::Op& op) {
     for (const auto& row : op.rot) {
         for (const int element : row) {
             if (element % gemmi::Op::DEN != 0) return false;
+            if (std::abs(element) > largestRotationEntry * gemmi::Op::DEN) return false;
         }
     }
     return std::abs(op.det_rot()) == gemmi::Op::DEN * gemmi::Op::DEN * gemmi::Op::DEN;
+}
+
+/// Why gemmi's reader is not given the operation text, or "" when it may read it.
+std::string unreadableBecause(const std::string& text) {
+    if (text.size() > longestOperation) {
+        return "longer than " + std::to_string(longestOperation) + " characters";
+    }
+    std::size_t digits = 0;
+    for (const char c : text) {
+        digits = std::isdigit(static_cast<unsigned char>(c)) != 0 ? digits + 1 : 0;
+        if (digits > mostDigits)
+            return "a number of more than " + std::to_string(mostDigits) + " digits";
+    }
+    return "";
 }
 
 void addOnce(std::vector<gemmi::Op>& ops, const gemmi::Op& op) {
@@ -42,7 +68,9 @@ std::string withFractions(const std::string& text) {
         i = end == std::string::npos ? text.size() : end;
         const double twentyFourths = std::strtod(number.c_str(), nullptr) * gemmi::Op::DEN;
         const double whole = std::round(twentyFourths);
-        if (number.find('.') == std::string::npos || std::abs(twentyFourths - whole) > 0.05) {
+        // a number too large for its digits to be read stays as written, to be refused
+        if (number.find('.') == std::string::npos || !(std::abs(twentyFourths - whole) <= 0.05) ||
+            !(std::abs(whole) < 1.0e6)) {
             written += number;
         } else {
             written +=
@@ -57,9 +85,14 @@ std::vector<gemmi::Op> loopOperations(const std::vector<std::string>& texts,
                                       const std::string& sourceName) {
     std::vector<gemmi::Op> ops = {gemmi::Op::identity()};
     for (const std::string& text : texts) {
+        const std::string written = withFractions(text);
+        if (const std::string why = unreadableBecause(written); !why.empty()) {
+            throw ImportError{sourceName + ": symmetry operation \"" + text +
+                              "\" cannot be read: " + why};
+        }
         gemmi::Op op;
         try {
-            op = gemmi::parse_triplet(withFractions(text));
+            op = gemmi::parse_triplet(written);
         } catch (const std::exception& error) {
             throw ImportError{sourceName + ": symmetry operation \"" + text +
                               "\" cannot be read: " + error.what()};
@@ -74,17 +107,22 @@ std::vector<gemmi::Op> loopOperations(const std::vector<std::string>& texts,
 }
 
 /// Adds every product of two operations until the list is a group. Returns how many were
-/// added; throws ImportError when the group would exceed any space group.
+/// added; throws ImportError when the group would exceed any space group, or a product is no
+/// lattice symmetry (its rotation grows: the operations generate no finite group).
 std::size_t closeUnderProducts(std::vector<gemmi::Op>& ops, const std::string& sourceName) {
     const std::size_t listed = ops.size();
+    const auto add = [&](const gemmi::Op& product) {
+        const bool lattice = isCrystallographic(product);
+        if (lattice) addOnce(ops, product);
+        if (!lattice || ops.size() > spaceGroupOrderLimit) {
+            throw ImportError{sourceName +
+                              ": the symmetry operations do not close into a space group"};
+        }
+    };
     for (std::size_t i = 0; i < ops.size(); ++i) {
         for (std::size_t j = 0; j <= i; ++j) {
-            addOnce(ops, ops[i] * ops[j]);
-            addOnce(ops, ops[j] * ops[i]);
-            if (ops.size() > spaceGroupOrderLimit) {
-                throw ImportError{sourceName +
-                                  ": the symmetry operations do not close into a space group"};
-            }
+            add(ops[i] * ops[j]);
+            add(ops[j] * ops[i]);
         }
     }
     return ops.size() - listed;
@@ -111,7 +149,9 @@ std::vector<gemmi::Op> namedOperations(const SymmetryTexts& symmetry, double alp
             return from(group->operations(), "space group " + symmetry.hermannMauguin);
         }
     }
-    if (!symmetry.hall.empty()) {
+    // A Hall symbol with a change of basis, "(x,y,-x+z)", is passed over: gemmi reads that
+    // operation without bounds on its numbers. Such settings come with their loop of operations.
+    if (!symmetry.hall.empty() && symmetry.hall.find('(') == std::string::npos) {
         try {
             return from(gemmi::symops_from_hall(symmetry.hall.c_str()),
                         "Hall symbol " + symmetry.hall);

@@ -56,6 +56,10 @@ gemmi::UnitCell readCell(const ImportedStructure& structure, const std::string& 
     return cell;
 }
 
+/// Fractional coordinates of at most this size, in cell edges: the lattice translations of the
+/// growth are whole numbers of edges that must stay far from the limits of an int.
+constexpr double farthestCoordinate = 1.0e6;
+
 /// A site that molecules grow from.
 struct GrowingSite {
     std::size_t site = 0;     ///< index into the structure's sites
@@ -92,6 +96,7 @@ std::vector<GrowingSite> growingSites(const ImportedStructure& structure,
     std::vector<GrowingSite> growing;
     std::size_t minorParts = 0;
     std::vector<std::string> withoutNumbers;
+    std::vector<std::string> farAway;
     std::vector<std::string> withoutElement;
     for (std::size_t k = 0; k < structure.sites.size(); ++k) {
         const ImportedSite& site = structure.sites[k];
@@ -103,6 +108,11 @@ std::vector<GrowingSite> growingSites(const ImportedStructure& structure,
                                       gemmi::cif::as_number(site.z));
         if (!std::isfinite(fract.x) || !std::isfinite(fract.y) || !std::isfinite(fract.z)) {
             withoutNumbers.push_back(site.label);
+            continue;
+        }
+        if (std::max({std::abs(fract.x), std::abs(fract.y), std::abs(fract.z)}) >
+            farthestCoordinate) {
+            farAway.push_back(site.label);
             continue;
         }
         std::string element = elementSymbolOf(site.typeSymbol);
@@ -120,6 +130,11 @@ std::vector<GrowingSite> growingSites(const ImportedStructure& structure,
     if (!withoutNumbers.empty()) {
         notes.push_back(sitesText(withoutNumbers.size()) +
                         " without numeric coordinates left out:" + namesOf(withoutNumbers));
+    }
+    if (!farAway.empty()) {
+        notes.push_back(
+            sitesText(farAway.size()) +
+            " more than a million cell edges from the origin left out:" + namesOf(farAway));
     }
     if (!withoutElement.empty()) {
         char radius[16];
@@ -216,8 +231,9 @@ CellGrid buildGrid(const gemmi::UnitCell& cell, const std::vector<CellImage>& im
     const std::size_t mostBins = std::max<std::size_t>(1, binsPerImage * images.size());
     for (;; width *= 1.25) {
         for (std::size_t axis = 0; axis < 3; ++axis) {
-            grid.bins[axis] =
-                std::clamp(static_cast<int>(std::floor(grid.heights[axis] / width)), 1, binLimit);
+            // clamped before the conversion: a cell of huge edges has more bins than an int holds
+            const double fit = std::floor(grid.heights[axis] / width);
+            grid.bins[axis] = static_cast<int>(std::clamp(fit, 1.0, double{binLimit}));
         }
         const std::size_t bins = static_cast<std::size_t>(grid.bins[0]) *
                                  static_cast<std::size_t>(grid.bins[1]) *

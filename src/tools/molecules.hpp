@@ -54,8 +54,9 @@ struct CrystalMolecules {
 /// and where the file puts it, every atom bonded to an atom of the molecule is added, over all
 /// images of the sites by the space group's operations and lattice translations, until none is
 /// new. Sites of minor disorder parts (a disorder group other than none, "0" and "1"; a
-/// negative group counts as its absolute value), sites without numeric coordinates and sites
-/// within sameAtomDistance of an earlier site are left out, each kind with a note. Throws
+/// negative group counts as its absolute value), sites without numeric coordinates, sites more
+/// than a million cell edges from the origin and sites within sameAtomDistance of an earlier
+/// site are left out, each kind with a note. Throws
 /// ImportError naming sourceName when the cell has no volume or the symmetry is unusable.
 CrystalMolecules findMolecules(const ImportedStructure& structure, const std::string& sourceName);
 

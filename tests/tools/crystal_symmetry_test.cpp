@@ -71,6 +71,8 @@ TEST(SpaceGroupOperationsTest, NamesWhenThereIsNoLoop) {
         {{{}, "P21/c", "-P 2ybc", "14"}, "space group P21/c"},
         {{{}, "no such group", "-P 2ybc", ""}, "Hall symbol -P 2ybc"},
         {{{}, "", "no such symbol", "14"}, "space group number 14"},
+        // a change of basis whose numbers would overflow gemmi's reader is not read
+        {{{}, "", "-P 2ybc (x,y,z+99999999999)", "14"}, "space group number 14"},
     };
     for (const auto& [symmetry, source] : cases) {
         notes.clear();
@@ -97,6 +99,9 @@ TEST(SpaceGroupOperationsTest, NothingKnownGivesTheIdentityWithANote) {
 }
 
 TEST(SpaceGroupOperationsTest, OperationsThatAreNoSymmetryAreErrors) {
+    std::string longSum = "x";  // x+0+0...+0: the identity, written too long to be read
+    for (int k = 0; k < 150; ++k) longSum += "+0";
+    longSum += ",y,z";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"x,y"}, "x.cif: symmetry operation \"x,y\" cannot be read: "},
         {{"x/2,y,z"},
@@ -107,6 +112,19 @@ TEST(SpaceGroupOperationsTest, OperationsThatAreNoSymmetryAreErrors) {
          "operation"},
         {{"x+1/5,y,z"}, "x.cif: symmetry operation \"x+1/5,y,z\" cannot be read: "},
         {{"x+y,y,z"}, "x.cif: the symmetry operations do not close into a space group"},
+        // Numbers and rotations beyond what gemmi's reader and products hold in an int.
+        {{"-x+100000000000000000000.0,-y,-z"},
+         "x.cif: symmetry operation \"-x+100000000000000000000.0,-y,-z\" cannot be read: a "
+         "number of more than 3 digits"},
+        {{"-x+99999999999999999999,-y,-z"},
+         "x.cif: symmetry operation \"-x+99999999999999999999,-y,-z\" cannot be read: a number "
+         "of more than 3 digits"},
+        {{longSum},
+         "x.cif: symmetry operation \"" + longSum +
+             "\" cannot be read: longer than 256 characters"},
+        {{"x+9*y,y,z"},
+         "x.cif: symmetry operation \"x+9*y,y,z\" is not a crystallographic symmetry operation"},
+        {{"2*x+y,x+y,z"}, "x.cif: the symmetry operations do not close into a space group"},
     };
     for (const auto& [operations, message] : cases) {
         std::vector<std::string> notes;

@@ -184,6 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"2 sites of no known element bonded with a covalent radius of 0.50 A: Q1 "
                       "Q2"}},
+        // A coordinate far beyond the cell (from a fuzzed file) leaves its site out; a cell of
+        // huge edges has as many bins along them as any other.
+        MoleculeCase{"SiteFarFromTheCell",
+                     cube(p1,
+                          "C1 C 0.5 0.5 0.5 .\n"
+                          "O11 O 0888888888888888888888888888888888888888888.44000 0.22100 "
+                          "0.10200 .\n"),
+                     {{"C", {"C1 x,y,z"}}},
+                     "",
+                     {"1 site more than a million cell edges from the origin left out: O11"}},
+        MoleculeCase{
+            "CellOfHugeEdges",
+            crystal("1e300", "10.0", "10.0", p1, "C1 C 0.5 0.5 0.5 .\nC2 C 0.5 0.6 0.5 .\n"),
+            {{"C2", {"C1 x,y,z", "C2 x,y,z"}}},
+            "",
+            {}},
         MoleculeCase{"NoSiteLeft",
                      cube(p1, "C1 C 0.5 0.5 0.5 2\n"),
                      {},
