@@ -101,6 +101,8 @@ class RecordFile {
     const std::string& text() const { return text_; }
     /// Hands over the records written, leaving the file's text empty.
     std::string takeText() { return std::move(text_); }
+    /// Room for this many bytes of records, so that writing them moves nothing.
+    void reserveText(std::size_t bytes) { text_.reserve(bytes); }
 
     /// One formatted write; each write starts a new record.
     void writeItems(std::string_view format, std::span<const WriteItem> items);

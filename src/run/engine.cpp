@@ -18,6 +18,10 @@ EngineResult runEngine(const EngineInput& input) {
     RecordFile selection("kesp.dat", input.selection.value_or(std::string_view()));
     if (!input.selection) selection.setUnopened(input.selectionMissing);
     RecordFile xyz("mc.xyz");
+    // A report takes about two bytes, an XYZ file one, for each byte of the structure file's
+    // atom rows; room made ahead is only address space until it is written.
+    report.reserveText(2 * input.structure.size() + 4096);
+    xyz.reserveText(input.structure.size() + 1024);
     try {
         runPhases(RunFiles{structure, report, selection, xyz}, *result.data);
         const ExceptionFlags raised = raisedFlags();

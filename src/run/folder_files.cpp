@@ -52,18 +52,20 @@ InputText readInputFile(const std::string& name) {
     if (::fstat(file.fd, &status) != 0) cannotOpen(name, errno);
     if (!S_ISREG(status.st_mode)) endRun(name + ": not a regular file");
 
-    std::string text;
-    text.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
+    // Read straight into the text, sized by the file (and grown should the file grow).
+    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::size_t size = 0;
     while (true) {
-        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+        if (size == text.size()) text.resize(2 * text.size());
+        const ssize_t got = ::read(file.fd, text.data() + size, text.size() - size);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
             endRun(name + ": cannot read: " + reasonOf(errno));
         }
-        text.append(buffer, static_cast<std::size_t>(got));
+        size += static_cast<std::size_t>(got);
     }
+    text.resize(size);
     return InputText{std::move(text), ""};
 }
 
