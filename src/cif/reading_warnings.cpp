@@ -18,21 +18,53 @@ constexpr std::array<std::string_view, 5> siteNames{"_atom_site_label", "_atom_s
 
 constexpr std::string_view useImporter = "; run the file through molframe-import";
 
-/// The records of a text as the record files split it: at LF, a CR before it dropped.
-std::vector<std::string_view> recordsOf(std::string_view text) {
-    std::vector<std::string_view> records;
+/// One record of a text: its offsets and its number from 0.
+struct Record {
     std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view record = text.substr(start, end - start);
-        if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
-        records.push_back(record);
-        start = next;
+    std::size_t end = 0;  ///< the offset of its LF, or the text's end
+    std::size_t index = 0;
+};
+
+/// The records of a text as the record files split them (at LF, a CR before it dropped),
+/// reached by their offsets: nothing is copied or listed, whatever the size of the text.
+class Records {
+  public:
+    explicit Records(std::string_view text) : text_(text) {}
+
+    std::optional<Record> at(std::size_t index) const {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < index; ++i) {
+            const std::size_t lineEnd = text_.find('\n', start);
+            if (lineEnd == std::string_view::npos) return std::nullopt;
+            start = lineEnd + 1;
+        }
+        return recordFrom(start, index);
     }
-    return records;
-}
+    std::optional<Record> next(const Record& record) const {
+        return recordFrom(record.end + 1, record.index + 1);
+    }
+    std::optional<Record> previous(const Record& record) const {
+        if (record.index == 0) return std::nullopt;
+        const std::size_t lineEnd = record.start - 1;
+        const std::size_t before =
+            lineEnd == 0 ? std::string_view::npos : text_.rfind('\n', lineEnd - 1);
+        return Record{before == std::string_view::npos ? 0 : before + 1, lineEnd, record.index - 1};
+    }
+    std::string_view view(const Record& record) const {
+        std::string_view line = text_.substr(record.start, record.end - record.start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    }
+
+  private:
+    std::optional<Record> recordFrom(std::size_t start, std::size_t index) const {
+        if (start >= text_.size()) return std::nullopt;
+        const std::size_t lineEnd = text_.find('\n', start);
+        return Record{start, lineEnd == std::string_view::npos ? text_.size() : lineEnd, index};
+    }
+
+    std::string_view text_;
+};
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -117,56 +149,58 @@ std::string missingCellTagWarning() {
 }
 
 std::optional<std::string> checkAtomSiteHeader(std::string_view structureText, int32_t headerEnd) {
-    const std::vector<std::string_view> records = recordsOf(structureText);
+    const Records records(structureText);
     // The first record the rows are read from; no rows, nothing to say.
-    std::size_t firstRow = static_cast<std::size_t>(std::max(headerEnd, int32_t{0}));
-    while (firstRow < records.size() && isBlankRecord(records[firstRow])) ++firstRow;
-    if (firstRow >= records.size()) return std::nullopt;
+    std::optional<Record> firstRow =
+        records.at(static_cast<std::size_t>(std::max(headerEnd, int32_t{0})));
+    while (firstRow && isBlankRecord(records.view(*firstRow))) firstRow = records.next(*firstRow);
+    if (!firstRow) return std::nullopt;
 
     // Back from the first row (itself, when it is a data name) over the header to its loop_.
-    std::size_t at = firstRow + (isDataNameRecord(records[firstRow]) ? 1 : 0);
-    std::optional<std::size_t> loopStart;
-    while (at > 0) {
-        --at;
-        const std::string_view record = records[at];
-        if (isBlankRecord(record) || isDataNameRecord(record)) continue;
-        if (startsLoop(record)) loopStart = at;
-        break;
+    std::optional<Record> loopStart;
+    std::optional<Record> at =
+        isDataNameRecord(records.view(*firstRow)) ? firstRow : records.previous(*firstRow);
+    while (at) {
+        const std::string_view record = records.view(*at);
+        if (!isBlankRecord(record) && !isDataNameRecord(record)) {
+            if (startsLoop(record)) loopStart = at;
+            break;
+        }
+        at = records.previous(*at);
     }
     if (!loopStart) {
-        return recordPrefix(firstRow) +
+        return recordPrefix(firstRow->index) +
                "the atom-site rows are read from here, but no loop header stands in front of "
                "them" +
                std::string(useImporter);
     }
 
-    // The header: every data name from the loop_ on, up to the first record of another kind.
-    std::vector<std::string_view> names;
-    std::size_t headerLast = *loopStart;
-    for (std::size_t i = *loopStart + 1; i < records.size(); ++i) {
-        if (isBlankRecord(records[i])) continue;
-        if (!isDataNameRecord(records[i])) break;
-        for (std::string_view item : itemsOf(records[i])) {
-            if (item.front() == '_') names.push_back(item);
+    // The header: every data name from the loop_ on, up to the first record of another kind;
+    // its first five names are kept.
+    std::vector<std::string_view> leading;
+    std::size_t headerLast = loopStart->index;
+    for (std::optional<Record> line = records.next(*loopStart); line; line = records.next(*line)) {
+        const std::string_view record = records.view(*line);
+        if (isBlankRecord(record)) continue;
+        if (!isDataNameRecord(record)) break;
+        for (std::string_view item : itemsOf(record)) {
+            if (item.front() == '_' && leading.size() < siteNames.size()) leading.push_back(item);
         }
-        headerLast = i;
+        headerLast = line->index;
     }
-    const std::vector<std::string_view> leading(
-        names.begin(),
-        names.begin() + static_cast<std::ptrdiff_t>(std::min(names.size(), siteNames.size())));
     const bool expectedStart =
         leading.size() == siteNames.size() &&
         std::equal(leading.begin(), leading.end(), siteNames.begin(), sameDataName);
     if (!expectedStart) {
-        return recordPrefix(*loopStart) + "the loop whose rows are read begins with " +
+        return recordPrefix(loopStart->index) + "the loop whose rows are read begins with " +
                (leading.empty() ? std::string("no data name") : joined(leading)) +
                ", where molframe reads label, type symbol, x, y, z (" +
                joined({siteNames.begin(), siteNames.end()}) + ")" + std::string(useImporter);
     }
-    if (firstRow <= headerLast) {
-        return recordPrefix(firstRow) +
+    if (firstRow->index <= headerLast) {
+        return recordPrefix(firstRow->index) +
                "the atom-site rows are read from here, inside the loop header (records " +
-               std::to_string(*loopStart + 1) + " to " + std::to_string(headerLast + 1) +
+               std::to_string(loopStart->index + 1) + " to " + std::to_string(headerLast + 1) +
                "), so its rows are misread" + std::string(useImporter);
     }
     return std::nullopt;

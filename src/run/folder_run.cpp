@@ -14,6 +14,38 @@ namespace molframe {
 
 namespace {
 
+/// SIGINT, SIGTERM and SIGHUP wait while the outputs are on their way, so that a stopped run
+/// leaves either the old outputs or the new ones, never one of each and no temporary file. A
+/// signal that came during the run stops it once the temporary files are removed, by the
+/// signal's own action, when this hold ends.
+class StopSignalsHeld {
+  public:
+    StopSignalsHeld() {
+        sigemptyset(&signals_);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals_, signal);
+        sigprocmask(SIG_BLOCK, &signals_, &before_);
+    }
+    ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+    /// True when a stop signal came (and was not blocked before the run).
+    bool stopped() const {
+        sigset_t pending;
+        sigpending(&pending);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            if (sigismember(&pending, signal) == 1 && sigismember(&before_, signal) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    sigset_t signals_{};
+    sigset_t before_{};
+};
+
 void printLine(const std::string& line) {
     std::fprintf(stderr, "molframe: %s\n", line.c_str());
 }
@@ -43,6 +75,7 @@ std::optional<std::string> placeOutputs(PendingOutput& report, PendingOutput& xy
 }
 
 int runOnFiles() {
+    const StopSignalsHeld held;  // outlives the outputs: they are gone before a signal acts
     const InputText structure = readInputFile("at.cif");
     if (!structure.text) endRun("at.cif: cannot open: " + structure.missingReason);
     PendingOutput report("at.dat");
@@ -56,6 +89,7 @@ int runOnFiles() {
     const EngineResult result = runEngine(input);
 
     std::fflush(stdout);
+    if (held.stopped()) return failureStatus;  // the signal acts once the outputs are removed
     for (const std::string& warning : result.warnings) printLine(warning);
     if (auto failure = placeOutputs(report, xyz, result)) {
         printLine(*failure);

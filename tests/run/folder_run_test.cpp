@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/scratch.hpp"
@@ -33,6 +36,41 @@ std::vector<std::string> namesIn(const fs::path& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A stop signal during the run ends it by the signal, with the old outputs as they were and
+// no temporary file left beside them.
+TEST(FolderRun, StopSignalLeavesTheOldOutputsAndNoTemporaryFile) {
+    Scratch folder;
+    // Six cell lines under other data names, then 24 MB of rows: the search for each cell
+    // value by its name reads the whole file, which takes long enough to be stopped.
+    std::string structure;
+    for (int line = 0; line < 6; ++line) structure += "_cell_length_x 1.0\n";
+    for (int row = 0; row < 4000000; ++row) structure += "ab cd\n";
+    folder.write("at.cif", structure);
+    folder.write("kesp.dat", "\n1 0\n");
+    folder.write("at.dat", "old report\n");
+    folder.write("mc.xyz", "old xyz\n");
+
+    test::BackgroundProgram run(MOLFRAME_EXE, {}, folder.path());
+    // Both temporary files stand once both inputs are read and the run has begun.
+    const auto pending = [&] {
+        const std::vector<std::string> names = namesIn(folder.path());
+        return std::count_if(names.begin(), names.end(),
+                             [](const std::string& name) { return name[0] == '.'; }) == 2;
+    };
+    for (int wait = 0; wait < 10000 && !pending(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(pending());
+    ::kill(run.pid(), SIGTERM);
+    const test::ProcessResult result = run.wait();
+
+    EXPECT_EQ(result.status, -1);  // ended by the signal
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{"at.cif", "at.dat", "kesp.dat", "mc.xyz"}));
+    EXPECT_EQ(folder.read("at.dat"), "old report\n");
+    EXPECT_EQ(folder.read("mc.xyz"), "old xyz\n");
 }
 
 TEST(FolderRun, WriteErrorLeavesTheOldOutputsAndNoTemporaryFile) {
@@ -119,10 +157,9 @@ TEST(FolderRun, OutputThatMayNotBeWrittenEndsTheRunAtTheOpen) {
         // Root may write any file: the run goes as the unprivileged user nobody.
         if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is needed to drop root";
         fs::permissions(folder.path(), fs::perms::all);
-        result = test::runProgram("/usr/bin/setpriv",
-                                  {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                   MOLFRAME_EXE},
-                                  folder.path());
+        result = test::runProgram(
+            "/usr/bin/setpriv",
+            {"--reuid=nobody", "--regid=nogroup", "--clear-groups", MOLFRAME_EXE}, folder.path());
     } else {
         result = runMolframeIn(folder.path());
     }
