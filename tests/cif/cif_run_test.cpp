@@ -10,21 +10,25 @@
 namespace molframe {
 namespace {
 
-TEST(CifRunTest, WritesTheCellLineAndListsTheSitesRead) {
+/// The report of a run on a structure of the cell lines and the sites O1 and C1 whose
+/// selection file is empty: the run ends at the selection's first read, behind the listing.
+std::string listingOf(const std::string& cellLines, const std::string& o1Coordinates) {
     test::Scratch folder;
-    folder.write("at.cif", "data_run\n" + test::alphabeticalCellLines() +
-                               "_cell_measurement_reflns_used    5000\n"
-                               "_cell_measurement_temperature    173(2)\n" +
-                               test::atomSiteHeader() +
-                               "O1 O 0.12345(6) -0.0123(4) 0.5 . .\n"
+    folder.write("at.cif", "data_run\n" + cellLines + test::atomSiteHeader() + "O1 O " +
+                               o1Coordinates +
+                               " . .\n"
                                "C1 C 0.2500(3) 0.7500(4) -0.1250(2) . .\n"
                                "loop_\n");
-    // An empty selection file ends the run at its first read, behind the listing.
     folder.write("kesp.dat", "");
     const test::ProcessResult result = test::runMolframeIn(folder.path());
-
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(folder.read("at.dat"),
+    return folder.read("at.dat");
+}
+
+TEST(CifRunTest, WritesTheCellLineAndListsTheSitesRead) {
+    EXPECT_EQ(listingOf(test::alphabeticalCellLines() + "_cell_measurement_reflns_used    5000\n"
+                                                        "_cell_measurement_temperature    173(2)\n",
+                        "0.12345(6) -0.0123(4) 0.5"),
               "10.1234    9.8765   15.4321    90.0000  104.5230   90.0000\n"
               "   1    0.12345  -0.01230   0.50000    O1   O   \n"
               "   2    0.25000   0.75000  -0.12500    C1   C   \n");
@@ -68,22 +72,12 @@ TEST(CifRunTest, ZeroWithoutMantissaDigitsOrUnderflowingReadsAsThePlainZero) {
 
 // Values beyond single precision are +-Infinity, not what a narrower width reads of them.
 TEST(CifRunTest, ValuesBeyondSinglePrecisionAreInfinite) {
-    test::Scratch folder;
-    folder.write("at.cif", "data_run\n" +
-                               test::alignedCellLines(
-                                   {"10.1234", "9.8765", "15.4321", "90", "104.523", "1d72"}) +
-                               test::atomSiteHeader() +
-                               "O1 O 0.12345(6) 1e39 -1e39(5) . .\n"
-                               "C1 C 0.2500(3) 0.7500(4) -0.1250(2) . .\n"
-                               "loop_\n");
-    folder.write("kesp.dat", "");
-    const test::ProcessResult result = test::runMolframeIn(folder.path());
-
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(folder.read("at.dat"),
-              "10.1234    9.8765   15.4321    90.0000  104.5230  Infinity\n"
-              "   1    0.12345  Infinity -Infinity    O1   O   \n"
-              "   2    0.25000   0.75000  -0.12500    C1   C   \n");
+    EXPECT_EQ(
+        listingOf(test::alignedCellLines({"10.1234", "9.8765", "15.4321", "90", "104.523", "1d72"}),
+                  "0.12345(6) 1e39 -1e39(5)"),
+        "10.1234    9.8765   15.4321    90.0000  104.5230  Infinity\n"
+        "   1    0.12345  Infinity -Infinity    O1   O   \n"
+        "   2    0.25000   0.75000  -0.12500    C1   C   \n");
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
 
+#include "frame/axes_support.hpp"
 #include "frame/principal_axes.hpp"
 #include "support/record_capture.hpp"
 
@@ -23,12 +23,7 @@ const float nan = std::numeric_limits<float>::quiet_NaN();
 const float inf = std::numeric_limits<float>::infinity();
 const Axes unitAxes = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
-/// Bit patterns, so that signed zeros and NaN compare exactly.
-std::array<uint32_t, 9> bitsOf(const Axes& axes) {
-    std::array<uint32_t, 9> bits{};
-    for (std::size_t i = 0; i < 9; ++i) bits[i] = std::bit_cast<uint32_t>(axes[i]);
-    return bits;
-}
+using testing::bitsOf;
 
 struct FrameCase {
     const char* name;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/axes_support.hpp"
 #include "frame/centre_of_gravity.hpp"
 #include "frame/molecular_coordinates.hpp"
 #include "frame/moment_tensor.hpp"
@@ -25,12 +25,7 @@ using Axes = std::array<float, 9>;
 const float nan = std::numeric_limits<float>::quiet_NaN();
 const float justAboveOne = std::nextafter(1.0f, 2.0f);  // 1.0000001
 
-/// Bit patterns, so that NaN components compare equal to NaN.
-std::array<uint32_t, 9> bitsOf(const Axes& axes) {
-    std::array<uint32_t, 9> bits{};
-    for (std::size_t i = 0; i < 9; ++i) bits[i] = std::bit_cast<uint32_t>(axes[i]);
-    return bits;
-}
+using testing::bitsOf;
 
 struct ReplacementCase {
     const char* name;
