@@ -83,31 +83,37 @@ std::vector<std::string_view> itemsOf(std::string_view record) {
     return items;
 }
 
-bool isBlankRecord(std::string_view record) {
-    return itemsOf(record).empty();
-}
-
-/// A record of data names: its first item begins with an underscore.
-bool isDataNameRecord(std::string_view record) {
-    const std::vector<std::string_view> items = itemsOf(record);
-    return !items.empty() && items.front().front() == '_';
-}
-
-bool startsLoop(std::string_view record) {
-    const std::vector<std::string_view> items = itemsOf(record);
-    if (items.empty() || items.front().size() < 5) return false;
-    std::string_view start = items.front().substr(0, 5);
-    return std::equal(
-        start.begin(), start.end(), std::string_view("loop_").begin(),
-        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
 /// Data names compare without regard to letter case.
 bool sameDataName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+/// The first item of a record; empty for a blank record.
+std::string_view firstItemOf(std::string_view record) {
+    std::size_t start = 0;
+    while (start < record.size() && isBlank(record[start])) ++start;
+    std::size_t end = start;
+    while (end < record.size() && !isBlank(record[end])) ++end;
+    return record.substr(start, end - start);
+}
+
+bool isBlankRecord(std::string_view record) {
+    return firstItemOf(record).empty();
+}
+
+/// A record of data names: its first item begins with an underscore.
+bool isDataNameRecord(std::string_view record) {
+    const std::string_view first = firstItemOf(record);
+    return !first.empty() && first.front() == '_';
+}
+
+/// A record that opens a loop: its first item begins with "loop_" in any letter case.
+bool startsLoop(std::string_view record) {
+    const std::string_view first = firstItemOf(record);
+    return first.size() >= 5 && sameDataName(first.substr(0, 5), "loop_");
 }
 
 std::string recordPrefix(std::size_t index) {
