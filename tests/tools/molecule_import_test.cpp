@@ -78,8 +78,8 @@ TEST(ImportMoleculesTest, MoleculesOfMoreThanThreeHundredAtomsAreNoted) {
     // A row of 301 hydrogen atoms 0.9 A apart along a 300 A edge: one molecule.
     std::string rows;
     for (int i = 0; i < 301; ++i) {
-        rows +=
-            "H" + std::to_string(i + 1) + " H " + coordinateText(0.001 + i * 0.003) + " 0.5 0.5\n";
+        rows += std::string("H").append(std::to_string(i + 1)) + " H " +
+                coordinateText(0.001 + i * 0.003) + " 0.5 0.5\n";
     }
     const std::string text = "data_long\n" +
                              molframe::test::cellLines({"300", "10", "10", "90", "90", "90"}) +

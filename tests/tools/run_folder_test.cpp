@@ -103,9 +103,9 @@ TEST(RunFolderTest, SelectionEchoOverSeveralLines) {
         std::snprintf(line, sizeof line, "%4d    0.10000   0.00000   0.00000    A%-2d  X%-2d\n", k,
                       k, k);
         listing += line;
-        const std::string type = "X" + std::to_string(k);
-        coordinates +=
-            coordinateLine(k, k, 0, 0, ("A" + std::to_string(k)).c_str(), type.c_str(), 0);
+        const std::string type = std::string("X").append(std::to_string(k));
+        const std::string label = std::string("A").append(std::to_string(k));
+        coordinates += coordinateLine(k, k, 0, 0, label.c_str(), type.c_str(), 0);
         xyzText += xyzLine(type.c_str(), k, 0, 0);
     }
     const std::string echo =
