@@ -16,20 +16,22 @@ constexpr int32_t tagSearchLines = 300;
 /// The first 16 columns of the line that begins the cell block.
 constexpr std::string_view cellTag = "_cell_length_a  ";
 
-/// One of the six cell lines: its data name, its cascade and the parameter it fills.
+/// One of the six cell lines: its data name, its cascade, the parameter it fills and what the
+/// parameter becomes when no format reads its value (0, which makes an angle 90).
 struct CellLine {
     std::string_view dataName;
     Cascade cascade;
     float CellParameters::*parameter;
+    std::string_view usedInstead;
 };
 
 constexpr std::array<CellLine, 6> cellLines{{
-    {"_cell_length_a", lengthCascade, &CellParameters::a},
-    {"_cell_length_b", lengthCascade, &CellParameters::b},
-    {"_cell_length_c", lengthCascade, &CellParameters::c},
-    {"_cell_angle_alpha", angleCascade, &CellParameters::alpha},
-    {"_cell_angle_beta", angleCascade, &CellParameters::beta},
-    {"_cell_angle_gamma", angleCascade, &CellParameters::gamma},
+    {"_cell_length_a", lengthCascade, &CellParameters::a, "0 is used"},
+    {"_cell_length_b", lengthCascade, &CellParameters::b, "0 is used"},
+    {"_cell_length_c", lengthCascade, &CellParameters::c, "0 is used"},
+    {"_cell_angle_alpha", angleCascade, &CellParameters::alpha, "the angle is 90"},
+    {"_cell_angle_beta", angleCascade, &CellParameters::beta, "the angle is 90"},
+    {"_cell_angle_gamma", angleCascade, &CellParameters::gamma, "the angle is 90"},
 }};
 
 /// Tag and value texts of the six cell lines as the list-directed reads left them.
@@ -146,9 +148,8 @@ void readCellBlock(RecordFile& structure, RecordFile& report, CellParameters& ce
     for (std::size_t i = 0; i < cellLines.size(); ++i) {
         if (!readTolerantNumber(texts.value[i], cellLines[i].cascade,
                                 cell.*cellLines[i].parameter)) {
-            const bool angle = i >= 3;
             warnings.unreadableValue(texts.record[i], texts.value[i], cellLines[i].dataName,
-                                     angle ? "the angle is 90" : "0 is used");
+                                     cellLines[i].usedInstead);
         }
     }
     // An angle below 1 is no cell angle (an unreadable one holds 0): it becomes a right angle.

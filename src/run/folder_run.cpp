@@ -21,9 +21,10 @@ namespace {
 class StopSignalsHeld {
   public:
     StopSignalsHeld() {
-        sigemptyset(&signals_);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals_, signal);
-        sigprocmask(SIG_BLOCK, &signals_, &before_);
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : stopSignals) sigaddset(&held, signal);
+        sigprocmask(SIG_BLOCK, &held, &before_);
     }
     ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
     StopSignalsHeld(const StopSignalsHeld&) = delete;
@@ -33,7 +34,7 @@ class StopSignalsHeld {
     bool stopped() const {
         sigset_t pending;
         sigpending(&pending);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int signal : stopSignals) {
             if (sigismember(&pending, signal) == 1 && sigismember(&before_, signal) == 0) {
                 return true;
             }
@@ -42,7 +43,7 @@ class StopSignalsHeld {
     }
 
   private:
-    sigset_t signals_{};
+    static constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
     sigset_t before_{};
 };
 
