@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace molframe {
 
@@ -28,7 +29,7 @@ class DescriptorParser {
             }
             parseOne();
         }
-        return descriptors_;
+        return std::move(descriptors_);
     }
 
   private:
@@ -58,7 +59,7 @@ class DescriptorParser {
     }
 
     void add(EditDescriptor d, int32_t repeat) {
-        for (int32_t i = 0; i < repeat; ++i) descriptors_.push_back(d);
+        descriptors_.insert(descriptors_.end(), static_cast<std::size_t>(repeat), d);
     }
 
     void parseQuoted() {

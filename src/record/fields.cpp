@@ -1,6 +1,7 @@
 #include "record/fields.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,9 +88,18 @@ struct RoundedReal {
 /// non-zero digit underflows. The caller's flags are kept; nothing for a text strtof rejects.
 std::optional<RoundedReal> roundToSingle(const std::string& number, bool nonZeroDigit) {
     FlagGuard guard;  // the classification below may raise flags of its own (a denormal operand)
-    char* end = nullptr;
-    RoundedReal rounded{std::strtof(number.c_str(), &end), Range::normal};
-    if (end != number.c_str() + number.size()) return std::nullopt;
+    RoundedReal rounded;
+    // from_chars rounds to nearest exactly as strtof does, at a fraction of its cost; it takes
+    // no plus sign, and what it does not take whole (a result beyond the range) goes to strtof.
+    const char* first = number.data();
+    const char* last = first + number.size();
+    if (first != last && *first == '+') ++first;
+    const auto [stop, error] = std::from_chars(first, last, rounded.value);
+    if (error != std::errc{} || stop != last) {
+        char* end = nullptr;
+        rounded.value = std::strtof(number.c_str(), &end);
+        if (end != number.c_str() + number.size()) return std::nullopt;
+    }
     const int kind = std::fpclassify(rounded.value);
     if (kind == FP_INFINITE) rounded.range = Range::overflow;
     if (nonZeroDigit && (kind == FP_SUBNORMAL || kind == FP_ZERO)) rounded.range = Range::underflow;

@@ -126,7 +126,13 @@ struct Slot {
 };
 
 std::vector<Slot> slotsOf(std::span<const ReadItem> items) {
+    std::size_t count = 0;
+    for (const ReadItem& item : items) {
+        const auto* integers = std::get_if<std::span<int32_t>>(&item);
+        count += integers != nullptr ? integers->size() : 1;
+    }
     std::vector<Slot> slots;
+    slots.reserve(count);  // one allocation: a run of 300 integers would otherwise grow it 5 times
     for (const ReadItem& item : items) {
         if (const auto* text = std::get_if<std::span<char>>(&item)) {
             slots.push_back(Slot{*text, nullptr});

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -73,6 +74,7 @@ PendingOutput::PendingOutput(std::string name) : name_(std::move(name)) {
     mode_t mode = newFileMode();
     struct stat status {};
     if (::lstat(name_.c_str(), &status) == 0) {
+        replacing_ = true;
         if (S_ISDIR(status.st_mode)) cannotOpen(name_, EISDIR);
         if (S_ISREG(status.st_mode)) {
             // A file its owner may not write is not replaced behind his back.
@@ -112,6 +114,16 @@ std::optional<std::string> PendingOutput::write(const std::string& text) {
 }
 
 std::optional<std::string> PendingOutput::commit() {
+    // An old file is swapped with the new one and then removed: readers see one or the other,
+    // as with a rename over it, but without the write-out that ext4 starts on a rename over
+    // an existing file (a tenth of a millisecond per output). Where the swap is not to be had
+    // (another file system, or the old file gone meanwhile), a plain rename does the same.
+    if (replacing_ && ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name_.c_str(),
+                                  RENAME_EXCHANGE) == 0) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        return std::nullopt;
+    }
     if (::rename(temporary_.c_str(), name_.c_str()) != 0) return reasonOf(errno);
     temporary_.clear();
     return std::nullopt;

@@ -44,6 +44,7 @@ class PendingOutput {
     std::string name_;
     std::string temporary_;
     int fd_ = -1;
+    bool replacing_ = false;  ///< a file or link stood at the name when the output was opened
 };
 
 }  // namespace molframe

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -152,6 +153,55 @@ TEST(ReadReal, FieldRules) {
         const float expected = row.ok ? row.value : 7.0f;  // untouched on a bad field
         EXPECT_EQ(std::bit_cast<uint32_t>(target), std::bit_cast<uint32_t>(expected)) << row.text;
     }
+}
+
+TEST(ReadReal, RoundsEveryDecimalTextAsTheCLibraryDoes) {
+    // Random texts of every shape a field holds (sign, long mantissas, exponents reaching the
+    // subnormals and beyond the range), and the exact halfway points between neighbouring
+    // floats, which must round to even.
+    uint32_t state = 2024u;
+    const auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    std::vector<std::string> texts;
+    for (int i = 0; i < 100000; ++i) {
+        const char* const signs[] = {"", "+", "-"};
+        std::string text = signs[next(3)];
+        const uint32_t digits = 1 + next(24);
+        const uint32_t point = next(digits + 1);
+        for (uint32_t k = 0; k < digits; ++k) {
+            if (k == point) text += '.';
+            text += static_cast<char>('0' + next(10));
+        }
+        if (next(4) != 0) text += "E" + std::to_string(static_cast<int>(next(100)) - 55);
+        texts.push_back(text);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        // Below 1 and above 2^-31 the halfway point has at most 56 significant digits, so 60
+        // write it exactly; a digit far beyond it puts the text just above.
+        const uint32_t mantissa = (1u << 23) | next(1u << 23);
+        const int exponent = -24 - static_cast<int>(next(31));
+        const double halfway = std::ldexp(2.0 * mantissa + 1.0, exponent - 1);
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "%.60e", halfway);
+        std::string exact = buffer;
+        texts.push_back(exact);
+        const std::size_t e = exact.find('e');
+        texts.push_back(exact.substr(0, e) + "0000001" + exact.substr(e));
+    }
+    int mismatches = 0;
+    for (const std::string& text : texts) {
+        float target = 7.0f;
+        const bool ok = readReal(text, static_cast<int32_t>(text.size()), 0, target);
+        const float expected = std::strtof(text.c_str(), nullptr);
+        if ((!ok || std::bit_cast<uint32_t>(target) != std::bit_cast<uint32_t>(expected)) &&
+            ++mismatches <= 5) {
+            ADD_FAILURE() << text << ": " << std::bit_cast<uint32_t>(target) << " vs "
+                          << std::bit_cast<uint32_t>(expected);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(ReadReal, SignAndPointAloneReadZeroWithTheirSign) {

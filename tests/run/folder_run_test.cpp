@@ -104,6 +104,9 @@ TEST(FolderRun, LinksAtTheOutputsAreReplacedNeverWrittenThrough) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "at.dat")));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "mc.xyz")));
     EXPECT_EQ(folder.read("at.dat").substr(0, 10), " 8.1475   ");
+    // The links swapped out of the way are gone with the temporary names they got.
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{"at.cif", "at.dat", "kesp.dat", "mc.xyz"}));
 }
 
 TEST(FolderRun, InputsThatAreNotRegularFilesAreRefused) {
@@ -145,6 +148,9 @@ TEST(FolderRun, NewOutputsFollowTheUmaskAndOldOnesKeepTheirMode) {
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(fs::status(folder.path() / "at.dat").permissions(), fs::perms(0640));
     EXPECT_EQ(fs::status(folder.path() / "mc.xyz").permissions(), fs::perms(0640));
+    EXPECT_NE(folder.read("mc.xyz"), "old\n");
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{"at.cif", "at.dat", "kesp.dat", "mc.xyz"}));
 }
 
 TEST(FolderRun, OutputThatMayNotBeWrittenEndsTheRunAtTheOpen) {
