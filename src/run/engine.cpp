@@ -7,6 +7,28 @@
 
 namespace molframe {
 
+namespace {
+
+// A report takes about two bytes, an XYZ file one, for each byte of the structure file's atom
+// rows; room made ahead is only address space until it is written.
+std::size_t reportRoom(std::size_t structureBytes) {
+    return 2 * structureBytes + 4096;
+}
+std::size_t xyzRoom(std::size_t structureBytes) {
+    return structureBytes + 1024;
+}
+
+/// What the phases allocate besides the tables and the outputs: record layouts, read slots,
+/// the atom order of the selection.
+constexpr std::size_t smallTablesBytes = 16 * 1024;
+
+}  // namespace
+
+std::size_t runHeapBytes(std::size_t structureBytes) {
+    return sizeof(RunData) + reportRoom(structureBytes) + xyzRoom(structureBytes) +
+           smallTablesBytes;
+}
+
 EngineResult runEngine(const EngineInput& input) {
     const ExceptionFlags caller = raisedFlags();
     restoreFlags(ExceptionFlags{});
@@ -18,10 +40,8 @@ EngineResult runEngine(const EngineInput& input) {
     RecordFile selection("kesp.dat", input.selection.value_or(std::string_view()));
     if (!input.selection) selection.setUnopened(input.selectionMissing);
     RecordFile xyz("mc.xyz");
-    // A report takes about two bytes, an XYZ file one, for each byte of the structure file's
-    // atom rows; room made ahead is only address space until it is written.
-    report.reserveText(2 * input.structure.size() + 4096);
-    xyz.reserveText(input.structure.size() + 1024);
+    report.reserveText(reportRoom(input.structure.size()));
+    xyz.reserveText(xyzRoom(input.structure.size()));
     try {
         runPhases(RunFiles{structure, report, selection, xyz}, *result.data);
         const ExceptionFlags raised = raisedFlags();

@@ -6,6 +6,7 @@
 // state between calls, so runs may go on at once in several threads.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ struct EngineResult {
     std::vector<std::string> flags;     ///< the names the stop note gives
     std::unique_ptr<RunData> data;      ///< the run's tables as the phases left them
 };
+
+/// About the heap a run on a structure text of this many bytes allocates: its tables, the room
+/// made ahead for its outputs and its small tables.
+std::size_t runHeapBytes(std::size_t structureBytes);
 
 /// Runs every phase on the two texts. Keeps the calling thread's floating-point flags: they
 /// are cleared for the run and given back at its end.

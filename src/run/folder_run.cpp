@@ -9,6 +9,7 @@
 #include "record/failure.hpp"
 #include "run/engine.hpp"
 #include "run/folder_files.hpp"
+#include "run/resident_heap.hpp"
 
 namespace molframe {
 
@@ -79,6 +80,7 @@ int runOnFiles() {
     const StopSignalsHeld held;  // outlives the outputs: they are gone before a signal acts
     const InputText structure = readInputFile("at.cif");
     if (!structure.text) endRun("at.cif: cannot open: " + structure.missingReason);
+    makeHeapResident(runHeapBytes(structure.text->size()));
     PendingOutput report("at.dat");
     const InputText selection = readInputFile("kesp.dat");
     PendingOutput xyz("mc.xyz");
