@@ -174,7 +174,10 @@ TEST(ReadReal, RoundsEveryDecimalTextAsTheCLibraryDoes) {
             if (k == point) text += '.';
             text += static_cast<char>('0' + next(10));
         }
-        if (next(4) != 0) text += "E" + std::to_string(static_cast<int>(next(100)) - 55);
+        if (next(4) != 0) {
+            text += 'E';
+            text += std::to_string(static_cast<int>(next(100)) - 55);
+        }
         texts.push_back(text);
     }
     for (int i = 0; i < 20000; ++i) {
@@ -188,7 +191,8 @@ TEST(ReadReal, RoundsEveryDecimalTextAsTheCLibraryDoes) {
         std::string exact = buffer;
         texts.push_back(exact);
         const std::size_t e = exact.find('e');
-        texts.push_back(exact.substr(0, e) + "0000001" + exact.substr(e));
+        texts.push_back(exact);
+        texts.back().insert(e, "0000001");
     }
     int mismatches = 0;
     for (const std::string& text : texts) {
