@@ -118,13 +118,13 @@ std::optional<std::string> PendingOutput::commit() {
     // as with a rename over it, but without the write-out that ext4 starts on a rename over
     // an existing file (a tenth of a millisecond per output). Where the swap is not to be had
     // (another file system, or the old file gone meanwhile), a plain rename does the same.
-    if (replacing_ &&
-        ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name_.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-        return std::nullopt;
+    const bool swapped = replacing_ && ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD,
+                                                   name_.c_str(), RENAME_EXCHANGE) == 0;
+    if (swapped) {
+        ::unlink(temporary_.c_str());  // the old file, under the temporary name now
+    } else if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
+        return reasonOf(errno);
     }
-    if (::rename(temporary_.c_str(), name_.c_str()) != 0) return reasonOf(errno);
     temporary_.clear();
     return std::nullopt;
 }

@@ -157,8 +157,8 @@ TEST(ReadReal, FieldRules) {
 
 TEST(ReadReal, RoundsEveryDecimalTextAsTheCLibraryDoes) {
     // Random texts of every shape a field holds (sign, long mantissas, exponents reaching the
-    // subnormals and beyond the range), and the exact halfway points between neighbouring
-    // floats, which must round to even.
+    // subnormals and beyond the range), the exact halfway points between neighbouring floats,
+    // which must round to even, and texts just above them, which must round up.
     uint32_t state = 2024u;
     const auto next = [&state](uint32_t bound) {
         state = state * 1664525u + 1013904223u;
@@ -188,11 +188,11 @@ TEST(ReadReal, RoundsEveryDecimalTextAsTheCLibraryDoes) {
         const double halfway = std::ldexp(2.0 * mantissa + 1.0, exponent - 1);
         char buffer[128];
         std::snprintf(buffer, sizeof buffer, "%.60e", halfway);
-        std::string exact = buffer;
+        const std::string exact = buffer;
+        std::string above = exact;
+        above.insert(exact.find('e'), "0000001");
         texts.push_back(exact);
-        const std::size_t e = exact.find('e');
-        texts.push_back(exact);
-        texts.back().insert(e, "0000001");
+        texts.push_back(above);
     }
     int mismatches = 0;
     for (const std::string& text : texts) {
