@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "run/engine.hpp"
-#include "tools/import_structure.hpp"
-#include "tools/structure_layout.hpp"
+#include "structure/import_structure.hpp"
+#include "import/structure_layout.hpp"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/import_structure.hpp"
-#include "tools/molecules.hpp"
-#include "tools/text_file.hpp"
+#include "structure/import_structure.hpp"
+#include "structure/molecules.hpp"
+#include "system/input_file.hpp"
 
 namespace {
 
 std::string corpusText(const std::string& name) {
-    std::string cause;
+    std::string message;
     const std::string path = std::string(MOLFRAME_SOURCE_DIR) + "/tests/data/corpus/" + name;
-    const auto text = molframe::tools::readTextFile(path, cause);
-    if (!text) throw std::runtime_error(path + ": " + cause);
+    const auto text = molframe::readInputFile(path, message);
+    if (!text) throw std::runtime_error(message);
     return *text;
 }
 

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "run/engine.hpp"
-#include "tools/element_symbols.hpp"
-#include "tools/import_structure.hpp"
-#include "tools/molecule_import.hpp"
-#include "tools/structure_layout.hpp"
+#include "structure/element_symbols.hpp"
+#include "structure/import_structure.hpp"
+#include "import/molecule_import.hpp"
+#include "import/structure_layout.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/folder_run.hpp"
+#include "run/run_in_folder.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "cif/reading_warnings.hpp"
 #include "record/records.hpp"
-#include "run/run_data.hpp"
+#include "tables/run_data.hpp"
 
 namespace molframe {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "record/records.hpp"
-#include "run/run_data.hpp"
+#include "tables/run_data.hpp"
 
 namespace molframe {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "record/records.hpp"
-#include "run/run_data.hpp"
+#include "tables/run_data.hpp"
 
 namespace molframe {
 

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "run/run_data.hpp"
+#include "tables/run_data.hpp"
 
 namespace molframe {
 

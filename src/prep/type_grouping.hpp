@@ -1,7 +1,7 @@
 // Type grouping: numbers the type symbols by first appearance and orders the sites by group.
 #pragma once
 
-#include "run/run_data.hpp"
+#include "tables/run_data.hpp"
 
 namespace molframe {
 

@@ -8,10 +8,10 @@
 #include <pybind11/stl.h>
 
 #include "python/python_support.hpp"
-#include "tools/element_symbols.hpp"
-#include "tools/import_structure.hpp"
-#include "tools/molecule_import.hpp"
-#include "tools/structure_layout.hpp"
+#include "structure/element_symbols.hpp"
+#include "structure/import_structure.hpp"
+#include "import/molecule_import.hpp"
+#include "import/structure_layout.hpp"
 
 namespace molframe::python {
 

@@ -1,6 +1,9 @@
 #include "python/python_support.hpp"
 
 #include <algorithm>
+#include <cerrno>
+
+#include "system/input_file.hpp"
 
 namespace molframe::python {
 
@@ -85,9 +88,29 @@ std::string textBytes(const py::handle& text) {
     return std::string(py::reinterpret_steal<py::bytes>(encoded));
 }
 
+void raiseFileProblem(const py::handle& path, const FileProblem& problem) {
+    if (problem.notRegular) {
+        const py::object name = py::module_::import("os").attr("fsdecode")(path);
+        const std::string text = py::str(name);
+        PyErr_Format(PyExc_OSError, "%s: not a regular file", text.c_str());
+        throw py::error_already_set();
+    }
+    errno = problem.error;
+    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+    throw py::error_already_set();
+}
+
 std::string fileBytes(const py::handle& path) {
-    const py::object file = py::module_::import("pathlib").attr("Path")(path);
-    return std::string(py::bytes(file.attr("read_bytes")()));
+    const std::string name = textBytes(py::module_::import("os").attr("fsdecode")(path));
+    FileProblem problem;
+    InputStage stage{};
+    std::optional<std::string> text;
+    {
+        py::gil_scoped_release release;
+        text = readInputFile(name, problem, stage);
+    }
+    if (!text) raiseFileProblem(path, problem);
+    return std::move(*text);
 }
 
 std::string textOrFileBytes(const py::handle& argument, const char* argumentName) {

@@ -8,6 +8,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include "system/file_problem.hpp"
+
 namespace molframe::python {
 
 namespace py = pybind11;
@@ -22,9 +24,14 @@ py::list pythonTexts(const std::vector<std::string>& texts);
 /// The bytes of a Python str (UTF-8, surrogate escapes back to their bytes).
 std::string textBytes(const py::handle& text);
 
-/// The bytes of the file a str or os.PathLike names; raises the OSError that open() raises
-/// (FileNotFoundError, IsADirectoryError, PermissionError, ...).
+/// The bytes of the file a str or os.PathLike names, read as molframe reads its inputs (regular
+/// files only); raises the OSError that open() raises (FileNotFoundError, PermissionError, ...),
+/// or OSError "<path>: not a regular file" for a folder, a FIFO or a device.
 std::string fileBytes(const py::handle& path);
+
+/// Raises OSError for a file that could not be read or written: the system's error with the
+/// path, or "<path>: not a regular file".
+[[noreturn]] void raiseFileProblem(const py::handle& path, const FileProblem& problem);
 
 /// A text argument that is either a text (a str holding a line end) or the path of a file
 /// holding it (any other str, or an os.PathLike): the text either way. TypeError otherwise.

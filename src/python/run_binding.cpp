@@ -10,6 +10,8 @@
 #include <pybind11/stl.h>
 
 #include "prep/selected_atoms.hpp"
+#include "structure/element_symbols.hpp"
+#include "system/output_file.hpp"
 #include "python/python_support.hpp"
 #include "python/selected_run.hpp"
 
@@ -197,35 +199,16 @@ RunResult runStructure(const py::object& structure, const py::object& selection)
     return result;
 }
 
-/// Writes the text to the path through a temporary file beside it, renamed into place.
+/// Writes the text to the path as molframe writes its outputs: a temporary file beside it,
+/// renamed into place. OSError (with the path) when it cannot be written.
 void writeWhole(const py::handle& path, const std::string& text) {
     const std::string target = textBytes(py::module_::import("os").attr("fsdecode")(path));
-    const std::string temporary = target + ".molframe-" + std::to_string(::getpid());
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
-        throw py::error_already_set();
-    }
-    const size_t put = std::fwrite(text.data(), 1, text.size(), file);
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (put != text.size() || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        errno = put != text.size() ? writeError : errno;
-        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
-        std::remove(temporary.c_str());
-        throw py::error_already_set();
-    }
-}
-
-/// "Cl", "CL", "cl2-" all give "Cl": the letters a type symbol begins with, as an element.
-std::string elementOfTypeSymbol(const std::string& typeSymbol) {
-    std::string element;
-    for (const char c : typeSymbol) {
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!letter) break;
-        element += element.empty() ? char(c & ~0x20) : char(c | 0x20);
-    }
-    return element;
+    PendingFile file(target);
+    FileProblem problem = file.problem();
+    if (!problem) problem = file.write(text);
+    if (!problem) problem = file.commit();
+    if (!problem) return;
+    raiseFileProblem(path, problem);
 }
 
 py::object toAse(RunResult& result) {
@@ -245,7 +228,7 @@ py::object toAse(RunResult& result) {
     py::list symbols;
     for (size_t i = 0; i < typeSymbols.size(); ++i) {
         const std::string typeSymbol = py::str(typeSymbols[i]);
-        const std::string element = elementOfTypeSymbol(typeSymbol);
+        const std::string element = tools::elementSymbolOf(typeSymbol);
         if (!knownElements.contains(element)) {
             throw py::value_error("atom " + std::to_string(i + 1) + ": type symbol \"" +
                                   typeSymbol + "\" names no element");

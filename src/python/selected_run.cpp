@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "python/selection_file.hpp"
-#include "tools/structure_layout.hpp"
+#include "import/structure_layout.hpp"
 
 namespace molframe::python {
 

@@ -4,8 +4,12 @@
 
 namespace molframe {
 
-void endRun(std::string message) {
-    throw RunFailure{std::move(message)};
+void endRun(std::string file, std::string cause) {
+    throw RunFailure(std::move(file), std::move(cause));
+}
+
+void endRun(std::string file, int32_t record, std::string cause) {
+    throw RunFailure(std::move(file), record, std::move(cause));
 }
 
 std::string quotedText(std::string_view text) {

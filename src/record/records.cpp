@@ -197,7 +197,7 @@ void RecordFile::writeItems(std::string_view format, std::span<const WriteItem> 
 }
 
 std::optional<std::string_view> RecordFile::nextRecord() {
-    if (!unopened_.empty()) endRun(name_ + ": cannot open: " + unopened_);
+    if (!unopened_.empty()) endRun(name_, "cannot open: " + unopened_);
     if (position_ >= input_.size()) return std::nullopt;
     std::size_t end = input_.find('\n', position_);
     const bool lineEnd = end != std::string_view::npos;
@@ -214,7 +214,7 @@ ReadStatus RecordFile::fail(Exits exits, ReadStatus status, int32_t record,
                             const std::string& cause) {
     const bool handled =
         status == ReadStatus::endOfFile ? exits != Exits::none : exits == Exits::endOfFileAndError;
-    if (!handled) endRun(name_ + ", record " + std::to_string(record) + ": " + cause);
+    if (!handled) endRun(name_, record, cause);
     return status;
 }
 

@@ -18,16 +18,7 @@ std::size_t xyzRoom(std::size_t structureBytes) {
     return structureBytes + 1024;
 }
 
-/// What the phases allocate besides the tables and the outputs: record layouts, read slots,
-/// the atom order of the selection.
-constexpr std::size_t smallTablesBytes = 16 * 1024;
-
 }  // namespace
-
-std::size_t runHeapBytes(std::size_t structureBytes) {
-    return sizeof(RunData) + reportRoom(structureBytes) + xyzRoom(structureBytes) +
-           smallTablesBytes;
-}
 
 EngineResult runEngine(const EngineInput& input) {
     const ExceptionFlags caller = raisedFlags();
@@ -49,7 +40,7 @@ EngineResult runEngine(const EngineInput& input) {
         result.flags = flagNames(raised);
     } catch (const RunFailure& failure) {
         result.status = failureStatus;
-        result.diagnostic = failure.message;
+        result.diagnostic = failure.message();
     }
     restoreFlags(caller);
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/run_data.hpp"
+#include "tables/run_data.hpp"
 
 namespace molframe {
 
@@ -43,10 +43,6 @@ struct EngineResult {
     std::vector<std::string> flags;     ///< the names the stop note gives
     std::unique_ptr<RunData> data;      ///< the run's tables as the phases left them
 };
-
-/// About the heap a run on a structure text of this many bytes allocates: its tables, the room
-/// made ahead for its outputs and its small tables.
-std::size_t runHeapBytes(std::size_t structureBytes);
 
 /// Runs every phase on the two texts. Keeps the calling thread's floating-point flags: they
 /// are cleared for the run and given back at its end.

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/child_process.hpp"
-#include "tools/output_file.hpp"
-#include "tools/report_page.hpp"
-#include "tools/run_folder.hpp"
+#include "support/child_process.hpp"
+#include "system/output_file.hpp"
+#include "draw/report_page.hpp"
+#include "draw/finished_run.hpp"
 
 namespace fs = std::filesystem;
+using namespace molframe;
 using namespace molframe::tools;
 
 namespace {
@@ -118,9 +119,9 @@ std::size_t largePage(const fs::path& pages) {
                         true});
         fs::create_symlink("picture.svg", folder / (std::string(stem) + ".svg"));
     }
-    const OutputFile page{folder / reportPageName, formatReportPage(rows)};
-    std::string problem;
-    if (!writeAllOrNothing({&page, 1}, problem)) throw std::runtime_error(problem);
+    const std::string html = formatReportPage(rows);
+    const FileText page{folder / reportPageName, html};
+    if (const auto failure = writeFilesWhole({&page, 1})) throw std::runtime_error(*failure);
     return rows.size();
 }
 
@@ -136,11 +137,12 @@ int main(int argc, char** argv) {
         fs::remove_all(pages);
         const std::size_t small = smallPage(argv[1], argv[2], pages);
         const std::size_t large = largePage(pages);
-        const OutputFile expected{pages / "expected.json",
-                                  "{\"small\": " + std::to_string(small) +
-                                      ", \"large\": " + std::to_string(large) + "}\n"};
-        std::string problem;
-        if (!writeAllOrNothing({&expected, 1}, problem)) throw std::runtime_error(problem);
+        const std::string counts = "{\"small\": " + std::to_string(small) +
+                                   ", \"large\": " + std::to_string(large) + "}\n";
+        const FileText expected{pages / "expected.json", counts};
+        if (const auto failure = writeFilesWhole({&expected, 1})) {
+            throw std::runtime_error(*failure);
+        }
     } catch (const std::exception& error) {
         std::cerr << "report-fixture: " << error.what() << "\n";
         return 1;

@@ -166,7 +166,7 @@ std::string failureOf(const std::string& text) {
     try {
         readAtomSiteLoop(dir.structure(text), *sites, siteCount, warnings);
     } catch (const RunFailure& failure) {
-        return dir.shortened(failure.message);
+        return dir.shortened(failure.message());
     }
     return "";
 }

@@ -47,7 +47,7 @@ std::string failureOf(const std::string& text) {
     try {
         readCellBlock(dir.structure(text), dir.report(), cell, warnings);
     } catch (const RunFailure& failure) {
-        return dir.shortened(failure.message);
+        return dir.shortened(failure.message());
     }
     return "";
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "record/records.hpp"
-#include "run/run_data.hpp"
+#include "tables/run_data.hpp"
 #include "support/record_capture.hpp"
 
 namespace molframe::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_data.hpp"
+#include "tables/run_data.hpp"
 #include "support/site_row.hpp"
 
 namespace molframe::test {

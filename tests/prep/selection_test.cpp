@@ -225,7 +225,7 @@ TEST_P(SelectionFailureTest, EndsTheRun) {
         readSelection(*s.run, s.control, s.report);
         FAIL() << "the run went on";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message, "kesp.dat, " + c.cause);
+        EXPECT_EQ(failure.message(), "kesp.dat, " + c.cause);
     }
     EXPECT_EQ(s.report.text(), "");
 }

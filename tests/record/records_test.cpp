@@ -114,7 +114,7 @@ TEST(FormattedRead, EndOfFileAndBadIntegerExits) {
         c.file.read(Exits::none, "(80I1)", std::span<int32_t>(flags));
         FAIL() << "a bad integer without an exit must end the run";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message, "data.txt, record 1: bad integer \"-\" in column 2");
+        EXPECT_EQ(failure.message(), "data.txt, record 1: bad integer \"-\" in column 2");
     }
     FixedText<4> text{};
     EXPECT_EQ(c.file.read(Exits::endOfFile, "(A4)", text), ReadStatus::endOfFile);
@@ -122,7 +122,7 @@ TEST(FormattedRead, EndOfFileAndBadIntegerExits) {
         c.file.read(Exits::none, "(A4)", text);
         FAIL() << "end of file without an exit must end the run";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message, "data.txt, record 2: end of file");
+        EXPECT_EQ(failure.message(), "data.txt, record 2: end of file");
     }
 }
 
@@ -191,7 +191,7 @@ TEST(ListRead, IntegersAndTheirErrors) {
         c.file.readList(Exits::none, first, last);
         FAIL() << "end of file without an exit must end the run";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message, "data.txt, record 4: end of file");
+        EXPECT_EQ(failure.message(), "data.txt, record 4: end of file");
     }
 }
 
@@ -203,7 +203,7 @@ TEST(ListRead, BadIntegerWithoutExitEndsTheRun) {
         c.file.readList(Exits::none, first, last);
         FAIL() << "a bad integer must end the run";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message, "data.txt, record 1: bad integer \"2.5\" in column 5");
+        EXPECT_EQ(failure.message(), "data.txt, record 1: bad integer \"2.5\" in column 5");
     }
 }
 
@@ -232,7 +232,7 @@ TEST(RecordFile, WritesCollectRecordsAndAnUnopenedFileFailsAtItsFirstRead) {
         missing.readList(Exits::endOfFileAndError, value);
         FAIL() << "a file that could not be opened must end the run at its first read";
     } catch (const RunFailure& failure) {
-        EXPECT_EQ(failure.message, "kesp.dat: cannot open: No such file or directory");
+        EXPECT_EQ(failure.message(), "kesp.dat: cannot open: No such file or directory");
     }
 }
 

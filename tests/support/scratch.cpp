@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tools/child_process.hpp"
+#include "support/child_process.hpp"
 
 namespace molframe::test {
 
@@ -111,6 +111,15 @@ std::vector<std::string> corpusStructureNames() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(sourcePath("tests/data/corpus"))) {
         if (entry.path().extension() == ".cif") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -83,6 +83,9 @@ std::filesystem::path corpusPath(const std::string& name);
 /// The file names of every structure of the corpus (tests/data/corpus/*.cif), sorted.
 std::vector<std::string> corpusStructureNames();
 
+/// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
+
 /// The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 

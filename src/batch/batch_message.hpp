@@ -1,0 +1,23 @@
+// The message a batch worker sends back for one structure: its rows and their results, as a
+// byte string that is complete or detectably not.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/batch_structure.hpp"
+
+namespace molframe::tools {
+
+/// The rows as one message: the row count, then every column of every row and the two
+/// result texts, each as "<length>:<bytes>\n".
+std::string encodeRows(std::span<const RowResult> rows);
+
+/// The rows of a whole message of encodeRows; std::nullopt for a message cut short, too long
+/// or garbled (a worker that died while writing it).
+std::optional<std::vector<RowResult>> decodeRows(std::string_view message);
+
+}  // namespace molframe::tools

@@ -1,0 +1,123 @@
+#include "batch/batch_structure.hpp"
+
+#include <exception>
+#include <new>
+
+#include "run/engine.hpp"
+#include "structure/chemical_formula.hpp"
+#include "structure/element_symbols.hpp"
+#include "structure/import_structure.hpp"
+#include "import/molecule_import.hpp"
+#include "import/structure_layout.hpp"
+#include "system/input_file.hpp"
+
+namespace molframe::tools {
+
+namespace {
+
+RowResult failedRow(const std::string& input, RowStatus status, std::string diagnostic) {
+    return {rowWithoutResults(input, status, std::move(diagnostic)), "", ""};
+}
+
+/// The Hill formula of the atom sites molframe read.
+std::string formulaOfRun(const RunData& data) {
+    std::vector<std::string> elements;
+    for (int32_t k = 0; k < data.siteCount; ++k) {
+        std::string_view symbol = asView(data.sites.typeSymbol[k]);
+        symbol = symbol.substr(0, symbol.find_last_not_of(' ') + 1);
+        // A type symbol that names no element counts as itself.
+        const std::string element = elementSymbolOf(symbol);
+        elements.push_back(element.empty() ? std::string(symbol) : element);
+    }
+    return hillFormula(elements);
+}
+
+/// The first thing said about a run that went through: a note of the import, a warning of the
+/// run, the floating-point note at its stop.
+std::string firstRemark(const std::vector<std::string>& notes, const EngineResult& run) {
+    if (!notes.empty()) return "note: " + notes.front();
+    if (!run.warnings.empty()) return run.warnings.front();
+    return run.stopNote;
+}
+
+/// One run of molframe on a structure text of `sites` sites, with the selection given or one of
+/// every atom; `notes` are what its import said. The row is the whole file's.
+RowResult runOnText(const std::string& input, const std::string& structureText, std::size_t sites,
+                    const std::optional<std::string>& selection,
+                    const std::vector<std::string>& notes) {
+    const std::string selectAll = formatSelectAllFile(sites);
+    EngineInput engineInput;
+    engineInput.structure = structureText;
+    engineInput.selection = selection ? std::string_view(*selection) : selectAll;
+    EngineResult run = runEngine(engineInput);
+    if (run.status != 0) return failedRow(input, RowStatus::runFailed, run.diagnostic);
+
+    const auto extents = extentsOfReport(run.report.text);
+    const auto atoms = atomsOfXyz(run.xyz.text);
+    if (!extents || !atoms) {
+        return failedRow(input, RowStatus::runFailed, "the run wrote no axes or no atoms");
+    }
+    RowResult result;
+    result.row = SummaryRow{input,
+                            "",
+                            formulaOfRun(*run.data),
+                            *atoms,
+                            *extents,
+                            RowStatus::ok,
+                            firstRemark(notes, run),
+                            ""};
+    result.report = std::move(run.report.text);
+    result.xyz = std::move(run.xyz.text);
+    return result;
+}
+
+/// The asymmetric unit as molframe-import writes it by default, run as one row.
+std::vector<RowResult> runAsymmetricUnit(const std::string& input, const std::string& text,
+                                         const std::optional<std::string>& selection) {
+    ImportedStructure structure = importStructure(text, input, std::nullopt);
+    if (auto note = writeElementSymbols(structure)) structure.notes.push_back(*note);
+    return {runOnText(input, formatStructureFile(structure), structure.sites.size(), selection,
+                      structure.notes)};
+}
+
+/// Every distinct molecule as molframe-import --molecule writes it, a row each numbered from 1;
+/// one network row for an extended network.
+std::vector<RowResult> runMolecules(const std::string& input, const std::string& text,
+                                    const std::optional<std::string>& selection) {
+    const ImportedMolecules imported = importMolecules(text, input, std::nullopt, false);
+    if (!imported.network.empty()) return {failedRow(input, RowStatus::network, imported.network)};
+    if (imported.molecules.empty()) {
+        return {
+            failedRow(input, RowStatus::importFailed, input + ": no site to grow a molecule from")};
+    }
+    std::vector<RowResult> rows;
+    for (std::size_t k = 0; k < imported.molecules.size(); ++k) {
+        const MoleculeFile& molecule = imported.molecules[k];
+        rows.push_back(
+            runOnText(input, molecule.structureFile, molecule.atoms, selection, imported.notes));
+        rows.back().row.molecule = std::to_string(k + 1);
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::vector<RowResult> runStructureFile(const std::string& input,
+                                        const std::optional<std::string>& selection,
+                                        bool molecules) {
+    try {
+        std::string message;
+        const std::optional<std::string> text = readInputFile(input, message);
+        if (!text) return {failedRow(input, RowStatus::importFailed, message)};
+        return molecules ? runMolecules(input, *text, selection)
+                         : runAsymmetricUnit(input, *text, selection);
+    } catch (const ImportError& error) {
+        return {failedRow(input, RowStatus::importFailed, error.message)};
+    } catch (const std::bad_alloc&) {
+        return {failedRow(input, RowStatus::crashed, "out of memory")};
+    } catch (const std::exception& error) {
+        return {failedRow(input, RowStatus::crashed, error.what())};
+    }
+}
+
+}  // namespace molframe::tools

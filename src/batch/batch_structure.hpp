@@ -1,0 +1,31 @@
+// One structure of a batch in memory: read, imported with gemmi and run by molframe's engine.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/batch_summary.hpp"
+
+namespace molframe::tools {
+
+/// A row of the summary with the results it stands for.
+struct RowResult {
+    SummaryRow row;
+    std::string report;  ///< the text of "at.dat" when the row is ok, else ""
+    std::string xyz;     ///< the text of "mc.xyz" when the row is ok, else ""
+};
+
+/// Reads the structure file, imports it as molframe-import does by default (the asymmetric
+/// unit), or with `molecules` every distinct molecule as "molframe-import --molecule all" does,
+/// and runs molframe on each with the selection text when one is given, else selecting every
+/// atom. The rows: one for the asymmetric unit, or one per molecule numbered from 1 (most atoms
+/// first); each ok with its results, byte for byte those molframe writes in a folder holding the
+/// imported "at.cif" and the selection, or run-failed with the diagnostic. A file that cannot be
+/// imported gives one import-failed row, an extended network (with `molecules`) one network row
+/// that says so, and a failure of the code itself (an exception) one crashed row.
+std::vector<RowResult> runStructureFile(const std::string& input,
+                                        const std::optional<std::string>& selection,
+                                        bool molecules);
+
+}  // namespace molframe::tools

@@ -1,0 +1,314 @@
+#include "draw/frame_picture.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <sstream>
+
+#include "structure/bonds.hpp"
+#include "structure/chemical_formula.hpp"
+#include "structure/element_symbols.hpp"
+#include "structure/molecules.hpp"
+
+namespace molframe::tools {
+
+namespace {
+
+// The layout, in pixels.
+constexpr double margin = 16;         // around everything
+constexpr double titleHeight = 56;    // name and formula, counts and extents
+constexpr double panelWidth = 460;    // each view
+constexpr double panelGap = 16;       // between the views
+constexpr double captionHeight = 22;  // a view's caption above its drawing
+constexpr double padding = 34;        // inside a view around the extents and atoms
+constexpr double minDrawing = 200;    // height of a view's drawing
+constexpr double maxDrawing = 460;
+constexpr double legendHeight = 30;
+
+constexpr Rgb black{0, 0, 0};
+constexpr Rgb textGrey{70, 70, 70};
+constexpr Rgb axisGrey{150, 150, 150};
+constexpr Rgb frameGrey{200, 200, 200};
+constexpr Rgb bondGrey{110, 110, 110};
+constexpr Rgb extentBlue{40, 90, 170};
+
+constexpr double farthestFog = 0.35;  // share of white in the farthest atom
+constexpr double unselectedFade = 0.7;
+
+constexpr std::array<const char*, 3> axisNames = {"VL", "VS", "VV"};
+
+/// The colour moved towards white by `share` (0 keeps it, 1 gives white).
+Rgb towardsWhite(Rgb colour, double share) {
+    const auto part = [share](uint8_t c) {
+        return static_cast<uint8_t>(std::lround(c + (255 - c) * share));
+    };
+    return {part(colour.red), part(colour.green), part(colour.blue)};
+}
+
+Rgb darker(Rgb colour, double factor) {
+    const auto part = [factor](uint8_t c) { return static_cast<uint8_t>(std::lround(c * factor)); };
+    return {part(colour.red), part(colour.green), part(colour.blue)};
+}
+
+/// A text of the picture's usual size; only the title is larger.
+Text label(Point at, std::string text, Anchor anchor, Rgb colour, bool bold = false) {
+    return Text{at, std::move(text), 12, colour, anchor, bold};
+}
+
+std::string angstroms(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f \u00C5", value);
+    return text;
+}
+
+std::string scaleBarText(double length) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g \u00C5", length);
+    return text;
+}
+
+/// The atoms' elements and disc radii in Å.
+struct AtomLooks {
+    std::vector<gemmi::El> element;
+    std::vector<double> radius;
+};
+
+AtomLooks looksOf(const FinishedRun& run) {
+    AtomLooks looks;
+    for (const std::string& type : run.typeSymbol) {
+        looks.element.push_back(elementOfTypeSymbol(type));
+        looks.radius.push_back(discOverCovalentRadius * covalentRadius(looks.element.back()));
+    }
+    return looks;
+}
+
+/// How far the view must reach from the origin along a frame axis: the extent, and every atom
+/// with its disc; never less than half an Å.
+double reachAlong(const FinishedRun& run, const AtomLooks& looks, std::size_t axis) {
+    double reach = std::max(0.5, run.extents[axis]);
+    for (std::size_t i = 0; i < run.atomCount(); ++i) {
+        reach = std::max(reach, std::abs(run.position[i][axis]) + looks.radius[i]);
+    }
+    return reach;
+}
+
+/// The longest of 1, 2 or 5 times a power of ten that spans at most `pixels`.
+double scaleBarLength(double pixelsPerAngstrom, double pixels) {
+    double length = std::pow(10.0, std::floor(std::log10(pixels / pixelsPerAngstrom)));
+    for (const double step : {5.0, 2.0, 1.0}) {
+        if (step * length * pixelsPerAngstrom <= pixels) return step * length;
+    }
+    return length;
+}
+
+/// Lays out one view of the picture.
+class ViewPainter {
+  public:
+    ViewPainter(const FinishedRun& run, const AtomLooks& looks, const std::vector<Bond>& bonds,
+                Picture& picture, std::size_t view, Point corner, double drawingHeight)
+        : run_(run),
+          looks_(looks),
+          bonds_(bonds),
+          picture_(picture),
+          view_(view),
+          place_(picture.views[view]),
+          corner_(corner),
+          height_(captionHeight + drawingHeight),
+          scale_(picture.pixelsPerAngstrom) {}
+
+    void paint() {
+        picture_.shapes.push_back(Frame{corner_, panelWidth, height_, frameGrey});
+        const std::string caption = std::string("looking down ") + axisNames[otherAxis()] + ": " +
+                                    axisNames[place_.across] + " across, " + axisNames[place_.up] +
+                                    " up";
+        add(label({corner_.x + 8, corner_.y + 15}, caption, Anchor::start, textGrey, true));
+        paintAxes();
+        paintExtents();
+        paintAtoms();
+        paintScaleBar();
+    }
+
+  private:
+    std::size_t otherAxis() const { return 3 - place_.across - place_.up; }
+
+    Point at(const std::array<double, 3>& position) const {
+        return {place_.origin.x + scale_ * position[place_.across],
+                place_.origin.y - scale_ * position[place_.up]};
+    }
+
+    void add(Shape shape) { picture_.shapes.push_back(std::move(shape)); }
+
+    /// The two axes through the origin across the drawing, arrows and names at their ends.
+    void paintAxes() {
+        const Point o = place_.origin;
+        const double left = corner_.x + 10, right = corner_.x + panelWidth - 10;
+        const double top = corner_.y + captionHeight + 10, bottom = corner_.y + height_ - 10;
+        add(Line{{left, o.y}, {right, o.y}, 1, axisGrey, false});
+        add(Line{{o.x, bottom}, {o.x, top}, 1, axisGrey, false});
+        for (const double side : {-1.0, 1.0}) {
+            add(Line{{right, o.y}, {right - 7, o.y + 4 * side}, 1, axisGrey, false});
+            add(Line{{o.x, top}, {o.x + 4 * side, top + 7}, 1, axisGrey, false});
+        }
+        add(label({right, o.y - 6}, axisNames[place_.across], Anchor::end, black, true));
+        add(label({o.x + 7, top + 10}, axisNames[place_.up], Anchor::start, black, true));
+    }
+
+    /// The dashed ellipse of half-lengths the two extents, each labelled on its half-axis three
+    /// quarters of the way out: clear of the molecule's middle and of the ellipse.
+    void paintExtents() {
+        const double across = run_.extents[place_.across];
+        const double up = run_.extents[place_.up];
+        const Point o = place_.origin;
+        add(Ellipse{o, scale_ * across, scale_ * up, extentBlue});
+        add(label({o.x + 0.75 * scale_ * across, o.y + 16}, angstroms(across), Anchor::middle,
+                  extentBlue));
+        add(label({o.x + 6, o.y - 0.75 * scale_ * up + 4}, angstroms(up), Anchor::start,
+                  extentBlue));
+    }
+
+    double depthOf(std::size_t atom) const {
+        return place_.depthSign * run_.position[atom][place_.depth];
+    }
+
+    /// Atoms from the farthest to the nearest, each after the halves of its bonds.
+    void paintAtoms() {
+        std::vector<std::size_t> order(run_.atomCount());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return depthOf(a) < depthOf(b); });
+        if (order.empty()) return;
+        const double nearest = depthOf(order.back());
+        const double depthRange = nearest - depthOf(order.front());
+        for (const std::size_t atom : order) {
+            const double fog =
+                depthRange > 0 ? farthestFog * (nearest - depthOf(atom)) / depthRange : 0.0;
+            const double fade = run_.selected[atom] ? 0.0 : unselectedFade;
+            const auto shade = [&](Rgb colour) {
+                return towardsWhite(towardsWhite(colour, fog), fade);
+            };
+            paintHalfBonds(atom, shade(bondGrey));
+            const Rgb colour = elementColour(looks_.element[atom]);
+            const double radius = scale_ * looks_.radius[atom];
+            // A thin outline, thinner on a small disc.
+            add(Disc{at(run_.position[atom]), radius, shade(colour), shade(darker(colour, 0.5)),
+                     atom, view_, std::min(1.0, radius / 3)});
+        }
+    }
+
+    void paintHalfBonds(std::size_t atom, Rgb colour) {
+        const Point from = at(run_.position[atom]);
+        const double width = std::max(1.2, 0.15 * scale_);
+        for (const Bond& bond : bonds_) {
+            if (bond.first != atom && bond.second != atom) continue;
+            const Point to = at(run_.position[bond.first == atom ? bond.second : bond.first]);
+            add(Line{from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, width, colour, false});
+        }
+    }
+
+    void paintScaleBar() {
+        const double length = scaleBarLength(scale_, 0.3 * panelWidth);
+        const double x = corner_.x + 12, y = corner_.y + height_ - 12;
+        const double end = x + length * scale_;
+        add(Line{{x, y}, {end, y}, 2, black, false});
+        add(Line{{x, y - 4}, {x, y + 1}, 1, black, false});
+        add(Line{{end, y - 4}, {end, y + 1}, 1, black, false});
+        add(label({(x + end) / 2, y - 6}, scaleBarText(length), Anchor::middle, black));
+    }
+
+    const FinishedRun& run_;
+    const AtomLooks& looks_;
+    const std::vector<Bond>& bonds_;
+    Picture& picture_;
+    std::size_t view_;
+    const ViewPlacement& place_;
+    Point corner_;
+    double height_;
+    double scale_;
+};
+
+std::string titleOf(const FinishedRun& run) {
+    return run.name + " \u2014 " + formulaOf(run);
+}
+
+std::string subtitleOf(const FinishedRun& run) {
+    const auto selected = std::count(run.selected.begin(), run.selected.end(), true);
+    const std::string selection = static_cast<std::size_t>(selected) == run.atomCount()
+                                      ? "all selected"
+                                      : std::to_string(selected) + " selected (others faded)";
+    return std::to_string(run.atomCount()) + " atoms, " + selection + "; extents VL " +
+           angstroms(run.extents[0]) + ", VS " + angstroms(run.extents[1]) + ", VV " +
+           angstroms(run.extents[2]);
+}
+
+/// The elements of a formula, in its order: "C23 H21 N O" gives C, H, N, O.
+std::vector<gemmi::El> elementsOfFormula(const std::string& formula) {
+    std::vector<gemmi::El> elements;
+    std::istringstream words(formula);
+    for (std::string word; words >> word;) {
+        word.erase(std::min(word.size(), word.find_first_of("0123456789")));
+        elements.push_back(gemmi::find_element(word.c_str()));
+    }
+    return elements;
+}
+
+/// One disc and symbol per element of the run, in the formula's order, and the bond rule.
+void paintLegend(const FinishedRun& run, Picture& picture, double top) {
+    double x = margin + 8;
+    const double y = top + legendHeight / 2;
+    for (const gemmi::El element : elementsOfFormula(formulaOf(run))) {
+        const Rgb colour = elementColour(element);
+        picture.shapes.push_back(Disc{{x, y}, 6, colour, darker(colour, 0.5), std::nullopt, 0});
+        picture.shapes.push_back(
+            label({x + 10, y + 4}, elementSymbol(element), Anchor::start, black));
+        x += 46;
+    }
+    char rule[64];
+    std::snprintf(rule, sizeof rule, "bonds: covalent radii + %g \u00C5", bondTolerance);
+    picture.shapes.push_back(
+        label({picture.width - margin - 8, y + 4}, rule, Anchor::end, textGrey));
+}
+
+}  // namespace
+
+std::string formulaOf(const FinishedRun& run) {
+    std::vector<std::string> symbols;
+    for (const std::string& type : run.typeSymbol) {
+        const std::string symbol = elementSymbolOf(type);
+        symbols.push_back(symbol.empty() ? "X" : symbol);
+    }
+    return hillFormula(symbols);
+}
+
+Picture drawFramePicture(const FinishedRun& run) {
+    const AtomLooks looks = looksOf(run);
+    const std::vector<Bond> bonds = findBonds(run.position, looks.element);
+
+    Picture picture;
+    picture.title = titleOf(run);
+    picture.views = {ViewPlacement{0, 1, 2, 1.0, {}}, ViewPlacement{0, 2, 1, -1.0, {}}};
+    const double across = reachAlong(run, looks, 0);
+    const double up = std::max(reachAlong(run, looks, 1), reachAlong(run, looks, 2));
+    picture.pixelsPerAngstrom =
+        std::min((panelWidth / 2 - padding) / across, (maxDrawing / 2 - padding) / up);
+    const double drawing =
+        std::clamp(2 * up * picture.pixelsPerAngstrom + 2 * padding, minDrawing, maxDrawing);
+
+    picture.width = 2 * margin + 2 * panelWidth + panelGap;
+    picture.height = titleHeight + captionHeight + drawing + legendHeight + margin;
+    picture.shapes.push_back(
+        Text{{margin, margin + 14}, picture.title, 18, black, Anchor::start, true});
+    picture.shapes.push_back(
+        label({margin, margin + 32}, subtitleOf(run), Anchor::start, textGrey));
+    for (std::size_t view = 0; view < 2; ++view) {
+        const Point corner{margin + static_cast<double>(view) * (panelWidth + panelGap),
+                           titleHeight};
+        picture.views[view].origin = {corner.x + panelWidth / 2,
+                                      corner.y + captionHeight + drawing / 2};
+        ViewPainter(run, looks, bonds, picture, view, corner, drawing).paint();
+    }
+    paintLegend(run, picture, titleHeight + captionHeight + drawing);
+    return picture;
+}
+
+}  // namespace molframe::tools

@@ -1,0 +1,244 @@
+#include "import/import_command.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "structure/element_symbols.hpp"
+#include "structure/import_structure.hpp"
+#include "import/molecule_import.hpp"
+#include "system/output_file.hpp"
+#include "import/structure_layout.hpp"
+#include "system/input_file.hpp"
+
+namespace molframe::tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* usage =
+    "usage: molframe-import [--block NAME] [--kesp all] [--molecule largest|N|all] "
+    "[--keep-type-symbols] INPUT.cif [-o OUTPUT]";
+
+int fail(std::ostream& err, const std::string& message) {
+    err << "molframe-import: " << message << "\n";
+    return importFailureStatus;
+}
+
+/// "largest", "all" or a molecule number from 1; std::nullopt for anything else.
+std::optional<MoleculeChoice> parseMoleculeChoice(const std::string& text) {
+    if (text == "largest") return MoleculeChoice{};
+    if (text == "all") return MoleculeChoice{true, 0};
+    std::size_t number = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, number);
+    if (text.empty() || text[0] == '+' || error != std::errc() || end != last || number == 0) {
+        return std::nullopt;
+    }
+    return MoleculeChoice{false, number};
+}
+
+/// What one run writes: files, and the structure file for standard output when -o is "-".
+struct Plan {
+    std::vector<std::pair<fs::path, std::string>> files;  ///< each path with its whole text
+    std::optional<std::string> standardOutput;
+    std::vector<fs::path> folders;  ///< made for the files; removed again when the write fails
+};
+
+/// The selection file goes beside the structure file, or to the working directory.
+fs::path selectionPath(const fs::path& output) {
+    if (output == "-") return "kesp.dat";
+    return output.parent_path() / "kesp.dat";
+}
+
+/// One structure file to the output, and its selection beside it with --kesp all.
+void planStructure(const ImportOptions& options, const fs::path& output, std::string text,
+                   std::size_t atoms, Plan& plan) {
+    if (output == "-") {
+        plan.standardOutput = std::move(text);
+    } else {
+        plan.files.push_back({output, std::move(text)});
+    }
+    if (options.selectAll)
+        plan.files.push_back({selectionPath(output), formatSelectAllFile(atoms)});
+}
+
+/// Folders m1, m2, ... beside the output, made where missing; false with the message when one
+/// cannot be made.
+bool makeMoleculeFolders(const fs::path& output, std::size_t count, Plan& plan,
+                         std::string& message) {
+    for (std::size_t k = 1; k <= count; ++k) {
+        fs::path folder = output.parent_path() / "m";
+        folder += std::to_string(k);
+        std::error_code code;
+        if (fs::create_directory(folder, code)) plan.folders.push_back(folder);
+        if (code) {
+            message = folder.string() + ": cannot write: " + code.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+void removeFolders(const Plan& plan) {
+    for (const fs::path& folder : plan.folders) {
+        std::error_code ignored;
+        fs::remove(folder, ignored);  // only when still empty
+    }
+}
+
+void printNotes(std::ostream& err, const std::string& input,
+                const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) {
+        err << "molframe-import: " << input << ": note: " << note << "\n";
+    }
+}
+
+/// The asymmetric unit as the file gives it.
+void planAsymmetricUnit(const ImportOptions& options, const std::string& text, Plan& plan,
+                        std::ostream& err) {
+    ImportedStructure structure = importStructure(text, options.input, options.block);
+    if (!options.keepTypeSymbols) {
+        if (auto note = writeElementSymbols(structure)) structure.notes.push_back(*note);
+    }
+    printNotes(err, options.input, structure.notes);
+    planStructure(options, options.output, formatStructureFile(structure), structure.sites.size(),
+                  plan);
+}
+
+/// The chosen molecules; false with the message when there is none to write.
+bool planMolecules(const ImportOptions& options, const std::string& text, Plan& plan,
+                   std::ostream& err, std::string& message) {
+    const ImportedMolecules imported =
+        importMolecules(text, options.input, options.block, options.keepTypeSymbols);
+    printNotes(err, options.input, imported.notes);
+    const std::size_t count = imported.molecules.size();
+    if (!imported.network.empty()) {
+        message = options.input + ": " + imported.network;
+        return false;
+    }
+    if (count == 0) {
+        message = options.input + ": no site to grow a molecule from";
+        return false;
+    }
+    const MoleculeChoice& choice = *options.molecule;
+    if (!choice.all) {
+        if (choice.number > count) {
+            message = options.input + ": no molecule " + std::to_string(choice.number) +
+                      ": the structure has " + std::to_string(count);
+            return false;
+        }
+        const MoleculeFile& molecule = imported.molecules[choice.number - 1];
+        planStructure(options, options.output, molecule.structureFile, molecule.atoms, plan);
+        return true;
+    }
+    const fs::path output(options.output);
+    if (!makeMoleculeFolders(output, count, plan, message)) return false;
+    for (std::size_t k = 0; k < count; ++k) {
+        fs::path folder = output.parent_path() / "m";
+        folder += std::to_string(k + 1);
+        const MoleculeFile& molecule = imported.molecules[k];
+        planStructure(options, folder / output.filename(), molecule.structureFile, molecule.atoms,
+                      plan);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<ImportOptions> parseImportOptions(std::span<const std::string> args,
+                                                std::string& problem) {
+    ImportOptions options;
+    bool haveInput = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takesValue =
+            arg == "--block" || arg == "--kesp" || arg == "--molecule" || arg == "-o";
+        if (takesValue && i + 1 == args.size()) {
+            problem = arg + " needs a value";
+            return std::nullopt;
+        }
+        if (arg == "--block") {
+            options.block = args[++i];
+        } else if (arg == "--kesp") {
+            if (args[++i] != "all") {
+                problem = "--kesp takes only \"all\", not \"" + args[i] + "\"";
+                return std::nullopt;
+            }
+            options.selectAll = true;
+        } else if (arg == "--molecule") {
+            options.molecule = parseMoleculeChoice(args[++i]);
+            if (!options.molecule) {
+                problem =
+                    "--molecule takes \"largest\", \"all\" or a molecule number from 1, "
+                    "not \"" +
+                    args[i] + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--keep-type-symbols") {
+            options.keepTypeSymbols = true;
+        } else if (arg == "-o") {
+            options.output = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            problem = "unknown option " + arg;
+            return std::nullopt;
+        } else if (haveInput) {
+            problem = "more than one input file (" + options.input + ", " + arg + ")";
+            return std::nullopt;
+        } else {
+            options.input = arg;
+            haveInput = true;
+        }
+    }
+    if (!haveInput) {
+        problem = "no input file";
+        return std::nullopt;
+    }
+    if (options.molecule && options.molecule->all && options.output == "-") {
+        problem = "--molecule all writes one folder per molecule, not to standard output";
+        return std::nullopt;
+    }
+    return options;
+}
+
+int runImport(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    std::string problem;
+    const std::optional<ImportOptions> options = parseImportOptions(args, problem);
+    if (!options) return fail(err, problem + "\n" + usage);
+
+    const std::optional<std::string> text = readInputFile(options->input, problem);
+    if (!text) return fail(err, problem);
+
+    Plan plan;
+    try {
+        if (!options->molecule) {
+            planAsymmetricUnit(*options, *text, plan, err);
+        } else if (!planMolecules(*options, *text, plan, err, problem)) {
+            removeFolders(plan);
+            return fail(err, problem);
+        }
+    } catch (const ImportError& error) {
+        return fail(err, error.message);
+    }
+    std::vector<FileText> files;
+    for (const auto& [path, fileText] : plan.files) files.push_back({path, fileText});
+    if (const auto failure = writeFilesWhole(files)) {
+        removeFolders(plan);
+        return fail(err, *failure);
+    }
+    if (plan.standardOutput) {
+        errno = 0;
+        out << *plan.standardOutput << std::flush;
+        if (!out) {
+            return fail(err, std::string("-: cannot write: ") +
+                                 (errno != 0 ? std::strerror(errno) : "output error"));
+        }
+    }
+    return 0;
+}
+
+}  // namespace molframe::tools

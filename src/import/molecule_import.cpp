@@ -1,0 +1,78 @@
+#include "import/molecule_import.hpp"
+
+#include <cstdio>
+
+#include "structure/element_symbols.hpp"
+#include "import/structure_layout.hpp"
+
+namespace molframe::tools {
+
+namespace {
+
+/// Characters of a number that molframe reads.
+constexpr std::size_t numberWidth = 7;
+
+std::string fixedText(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string written(text);
+    if (written.front() == '-' && written.find_first_not_of("-0.") == std::string::npos) {
+        written.erase(0, 1);  // "-0.0000": the value rounds to zero
+    }
+    return written;
+}
+
+}  // namespace
+
+std::string coordinateText(double value) {
+    for (int decimals = 5; decimals > 0; --decimals) {
+        std::string text = fixedText(value, decimals);
+        if (text.size() <= numberWidth) return text;
+    }
+    return fixedText(value, 0);
+}
+
+ImportedStructure moleculeStructure(const ImportedStructure& crystal, const Molecule& molecule,
+                                    std::size_t number) {
+    ImportedStructure written;
+    written.blockName = crystal.blockName + "_molecule_" + std::to_string(number);
+    written.cellTexts = crystal.cellTexts;
+    for (const MoleculeAtom& atom : molecule.atoms) {
+        ImportedSite site = crystal.sites[atom.site];
+        if (!isUnmoved(atom)) {
+            site.x = coordinateText(atom.fract[0]);
+            site.y = coordinateText(atom.fract[1]);
+            site.z = coordinateText(atom.fract[2]);
+        }
+        written.sites.push_back(std::move(site));
+    }
+    return written;
+}
+
+ImportedMolecules importMolecules(std::string_view cifText, const std::string& sourceName,
+                                  const std::optional<std::string>& blockName,
+                                  bool keepTypeSymbols) {
+    ImportedStructure structure = importStructure(cifText, sourceName, blockName);
+    ImportedMolecules imported;
+    imported.notes = structure.notes;
+    if (!keepTypeSymbols) {
+        if (auto note = writeElementSymbols(structure)) imported.notes.push_back(*note);
+    }
+    CrystalMolecules found = findMolecules(structure, sourceName);
+    imported.notes.insert(imported.notes.end(), found.notes.begin(), found.notes.end());
+    imported.network = found.network;
+    for (std::size_t k = 0; k < found.molecules.size(); ++k) {
+        const Molecule& molecule = found.molecules[k];
+        if (molecule.atoms.size() > sitesReadByMolframe) {
+            imported.notes.push_back(
+                "molecule " + std::to_string(k + 1) + ": " + std::to_string(molecule.atoms.size()) +
+                " atoms written; molframe reads the first " + std::to_string(sitesReadByMolframe));
+        }
+        imported.molecules.push_back(
+            {formatStructureFile(moleculeStructure(structure, molecule, k + 1)), molecule.formula,
+             molecule.atoms.size()});
+    }
+    return imported;
+}
+
+}  // namespace molframe::tools

@@ -1,0 +1,55 @@
+// Molecule import: the whole molecules of a crystal structure, each as the "at.cif" text that
+// molframe reads.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "structure/import_structure.hpp"
+#include "structure/molecules.hpp"
+
+namespace molframe::tools {
+
+/// A computed fractional coordinate as molframe reads it best (it reads at most 7 characters):
+/// rounded to the most decimals that fit in 7 characters with its sign ("0.12346", "-0.1235",
+/// "1.23457", "-12.346"); a value that rounds to zero is written without a sign.
+std::string coordinateText(double value);
+
+/// The molecule as a structure of its own: the data block "<block>_molecule_<number>", the
+/// crystal's cell texts, one site per atom with the label and type symbol of its site and its
+/// fractional coordinates in the same cell, each the site's own text where the atom is its
+/// site unmoved, else coordinateText.
+ImportedStructure moleculeStructure(const ImportedStructure& crystal, const Molecule& molecule,
+                                    std::size_t number);
+
+/// One molecule of an import, ready to be written.
+struct MoleculeFile {
+    std::string structureFile;  ///< the "at.cif" text, as formatStructureFile writes it
+    std::string formula;        ///< Hill order, e.g. "C23 H21 N O"
+    std::size_t atoms = 0;      ///< atoms in the file (its "kesp.dat": formatSelectAllFile)
+};
+
+/// What importMolecules finds in one structure file.
+struct ImportedMolecules {
+    std::vector<MoleculeFile> molecules;  ///< distinct molecules, most atoms first
+    /// Not empty for an extended network: the sentence that says so; molecules is then empty.
+    std::string network;
+    /// The notes of the import, of the molecules, and of molecules of more atoms than molframe
+    /// reads, one line each, in that order.
+    std::vector<std::string> notes;
+};
+
+/// Reads the CIF text as importStructure does (sourceName names it in messages, blockName picks
+/// the data block), writes type symbols with a charge or suffix as element symbols unless
+/// keepTypeSymbols, and grows its molecules (findMolecules): their structure files numbered
+/// from 1 in the order of CrystalMolecules::molecules, or the network verdict. No molecule and
+/// no verdict when no site is left to grow from. Throws ImportError as importStructure and
+/// findMolecules do.
+ImportedMolecules importMolecules(std::string_view cifText, const std::string& sourceName,
+                                  const std::optional<std::string>& blockName,
+                                  bool keepTypeSymbols);
+
+}  // namespace molframe::tools

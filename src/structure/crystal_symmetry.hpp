@@ -1,0 +1,28 @@
+// Crystal symmetry: the operations of a structure's space group, from the texts of its file,
+// with gemmi's symmetry tables.
+#pragma once
+
+#include <gemmi/symmetry.hpp>
+
+#include <string>
+#include <vector>
+
+#include "structure/import_structure.hpp"
+
+namespace molframe::tools {
+
+/// Most operations a space group has within one cell: 48 rotations times 4 centring vectors.
+inline constexpr std::size_t spaceGroupOrderLimit = 192;
+
+/// The operations of the space group, each once with its translation within the cell, the
+/// identity first: the symmetry-operation loop (closed under products when it lists too few),
+/// else the group of the Hermann-Mauguin name (alpha and gamma choose between hexagonal and
+/// rhombohedral axes), the Hall symbol or the number, else the identity alone. A note in
+/// `notes` says where the operations came from when not from the loop. Throws ImportError
+/// naming sourceName for an operation that is not a crystallographic one ("x,y", "x/2,y,z")
+/// or operations that close into no space group.
+std::vector<gemmi::Op> spaceGroupOperations(const SymmetryTexts& symmetry, double alpha,
+                                            double gamma, const std::string& sourceName,
+                                            std::vector<std::string>& notes);
+
+}  // namespace molframe::tools

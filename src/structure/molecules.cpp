@@ -1,0 +1,562 @@
+#include "structure/molecules.hpp"
+
+#include <gemmi/elem.hpp>
+#include <gemmi/numb.hpp>
+#include <gemmi/unitcell.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <numeric>
+#include <tuple>
+
+#include "structure/chemical_formula.hpp"
+#include "structure/crystal_symmetry.hpp"
+#include "structure/element_symbols.hpp"
+
+namespace molframe::tools {
+
+namespace {
+
+/// A lattice translation, in whole cell edges along a, b and c.
+using Shift = std::array<int, 3>;
+
+Shift plus(const Shift& p, const Shift& q) {
+    return {p[0] + q[0], p[1] + q[1], p[2] + q[2]};
+}
+
+Shift minus(const Shift& p, const Shift& q) {
+    return {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+}
+
+/// The cell gemmi computes with. An angle below 1 degree is 90, as molframe reads it.
+gemmi::UnitCell readCell(const ImportedStructure& structure, const std::string& sourceName) {
+    std::array<double, 6> values{};
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        values[k] = gemmi::cif::as_number(structure.cellTexts[k]);
+        if (k >= 3 && values[k] < 1.0) values[k] = 90.0;
+    }
+    bool usable = std::all_of(values.begin(), values.end(),
+                              [](double v) { return std::isfinite(v) && v > 0.0; }) &&
+                  std::all_of(values.begin() + 3, values.end(), [](double v) { return v < 180.0; });
+    gemmi::UnitCell cell;
+    if (usable) {
+        try {
+            cell.set(values[0], values[1], values[2], values[3], values[4], values[5]);
+        } catch (const std::exception&) {
+            usable = false;
+        }
+    }
+    if (!usable || !std::isfinite(cell.volume) || !(cell.volume > 0.0)) {
+        throw ImportError{sourceName + ": the cell has no volume, so no molecule can be grown"};
+    }
+    return cell;
+}
+
+/// Fractional coordinates of at most this size, in cell edges: the lattice translations of the
+/// growth are whole numbers of edges that must stay far from the limits of an int.
+constexpr double farthestCoordinate = 1.0e6;
+
+/// A site that molecules grow from.
+struct GrowingSite {
+    std::size_t site = 0;     ///< index into the structure's sites
+    gemmi::Fractional fract;  ///< as the structure file gives it
+    double radius = 0.0;      ///< covalent radius of its element
+    std::string element;      ///< element symbol; the type symbol when it names no element
+};
+
+/// A disorder group of the main part: none, 0 or 1 (-1 for a part on a special position).
+bool inMainPart(const std::string& group) {
+    if (group.empty()) return true;
+    const char* first = group.data() + (group.front() == '+' ? 1 : 0);
+    const char* last = group.data() + group.size();
+    long value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last && (value == 0 || value == 1 || value == -1);
+}
+
+/// "1 site", "2 sites".
+std::string sitesText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " site" : " sites");
+}
+
+std::string namesOf(const std::vector<std::string>& labels) {
+    std::string names;
+    for (const std::string& label : labels) names += " " + label;
+    return names;
+}
+
+/// The sites of the main disorder part with numeric coordinates, with the notes that say which
+/// others are left out.
+std::vector<GrowingSite> growingSites(const ImportedStructure& structure,
+                                      std::vector<std::string>& notes) {
+    std::vector<GrowingSite> growing;
+    std::size_t minorParts = 0;
+    std::vector<std::string> withoutNumbers;
+    std::vector<std::string> farAway;
+    std::vector<std::string> withoutElement;
+    for (std::size_t k = 0; k < structure.sites.size(); ++k) {
+        const ImportedSite& site = structure.sites[k];
+        if (!inMainPart(site.disorderGroup)) {
+            ++minorParts;
+            continue;
+        }
+        const gemmi::Fractional fract(gemmi::cif::as_number(site.x), gemmi::cif::as_number(site.y),
+                                      gemmi::cif::as_number(site.z));
+        if (!std::isfinite(fract.x) || !std::isfinite(fract.y) || !std::isfinite(fract.z)) {
+            withoutNumbers.push_back(site.label);
+            continue;
+        }
+        if (std::max({std::abs(fract.x), std::abs(fract.y), std::abs(fract.z)}) >
+            farthestCoordinate) {
+            farAway.push_back(site.label);
+            continue;
+        }
+        std::string element = elementSymbolOf(site.typeSymbol);
+        if (element.empty()) {
+            withoutElement.push_back(site.label);
+            element = site.typeSymbol;
+        }
+        const double radius = gemmi::Element(element).covalent_r();
+        growing.push_back({k, fract, radius, element});
+    }
+    if (minorParts > 0) {
+        notes.push_back(sitesText(minorParts) +
+                        " of minor disorder parts left out (disorder group other than 1)");
+    }
+    if (!withoutNumbers.empty()) {
+        notes.push_back(sitesText(withoutNumbers.size()) +
+                        " without numeric coordinates left out:" + namesOf(withoutNumbers));
+    }
+    if (!farAway.empty()) {
+        notes.push_back(
+            sitesText(farAway.size()) +
+            " more than a million cell edges from the origin left out:" + namesOf(farAway));
+    }
+    if (!withoutElement.empty()) {
+        char radius[16];
+        std::snprintf(radius, sizeof radius, "%.2f", gemmi::covalent_radius(gemmi::El::X));
+        notes.push_back(sitesText(withoutElement.size()) +
+                        " of no known element bonded with a covalent radius of " + radius +
+                        " A:" + namesOf(withoutElement));
+    }
+    return growing;
+}
+
+/// The image of fractional coordinates by the operation. The rotation holds whole numbers,
+/// applied exactly, so that the identity gives the coordinates back bit for bit.
+gemmi::Fractional applyOperation(const gemmi::Op& op, const gemmi::Fractional& f) {
+    std::array<double, 3> image{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        image[k] = static_cast<double>(op.rot[k][0] / gemmi::Op::DEN) * f.x +
+                   static_cast<double>(op.rot[k][1] / gemmi::Op::DEN) * f.y +
+                   static_cast<double>(op.rot[k][2] / gemmi::Op::DEN) * f.z +
+                   static_cast<double>(op.tran[k]) / gemmi::Op::DEN;
+    }
+    return gemmi::Fractional(image[0], image[1], image[2]);
+}
+
+/// One image of a growing site by one operation, brought into the cell.
+struct CellImage {
+    std::size_t site = 0;       ///< index into the growing sites
+    std::size_t operation = 0;  ///< index into the operations
+    gemmi::Fractional wrapped;  ///< within the cell: 0 <= x, y, z < 1
+    Shift cellShift{};          ///< the image itself is wrapped + cellShift
+};
+
+/// Every image of every growing site, site by site, in the order of the operations.
+std::vector<CellImage> cellImages(const std::vector<GrowingSite>& sites,
+                                  const std::vector<gemmi::Op>& ops) {
+    std::vector<CellImage> images;
+    images.reserve(sites.size() * ops.size());
+    for (std::size_t s = 0; s < sites.size(); ++s) {
+        for (std::size_t k = 0; k < ops.size(); ++k) {
+            const gemmi::Fractional image = applyOperation(ops[k], sites[s].fract);
+            CellImage cellImage{s, k, image, {}};
+            for (int axis = 0; axis < 3; ++axis) {
+                double whole = std::floor(image.at(axis));
+                // A coordinate just below a whole number can round up to it: -1e-17 + 1 is 1.
+                if (image.at(axis) - whole >= 1.0) whole += 1.0;
+                cellImage.cellShift[static_cast<std::size_t>(axis)] = static_cast<int>(whole);
+                cellImage.wrapped.at(axis) = std::max(0.0, image.at(axis) - whole);
+            }
+            images.push_back(cellImage);
+        }
+    }
+    return images;
+}
+
+/// The images sorted into bins over the cell, at least `reach` wide where the cell allows, so
+/// that the images near a point are found in the bins around it (each with the lattice
+/// translation that brings it there) instead of among all images: O(N) for N images.
+struct CellGrid {
+    /// An image in its bin: where it is, and which it is.
+    struct Member {
+        gemmi::Fractional wrapped;
+        std::size_t image = 0;
+    };
+    const gemmi::UnitCell* cell = nullptr;
+    std::array<int, 3> bins{};        ///< along a, b, c
+    std::array<double, 3> heights{};  ///< distance between opposite faces of the cell
+    std::vector<std::size_t> start;   ///< first entry of each bin in members; then the end
+    std::vector<Member> members;      ///< bin by bin, each bin in the order of the images
+};
+
+/// Most bins along one axis, and most bins per image: finer bins cost more to look into than
+/// the distances they save.
+constexpr int binLimit = 64;
+constexpr std::size_t binsPerImage = 8;
+
+int binOf(const CellGrid& grid, std::size_t axis, double fract) {
+    const int bins = grid.bins[axis];
+    return std::clamp(static_cast<int>(std::floor(fract * bins)), 0, bins - 1);
+}
+
+std::size_t flatBin(const CellGrid& grid, const std::array<int, 3>& bin) {
+    return (static_cast<std::size_t>(bin[0]) * static_cast<std::size_t>(grid.bins[1]) +
+            static_cast<std::size_t>(bin[1])) *
+               static_cast<std::size_t>(grid.bins[2]) +
+           static_cast<std::size_t>(bin[2]);
+}
+
+/// The grid of bins about `width` wide (wider where the bins would be too many).
+CellGrid buildGrid(const gemmi::UnitCell& cell, const std::vector<CellImage>& images,
+                   double width) {
+    CellGrid grid;
+    grid.cell = &cell;
+    grid.heights = {1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr};
+    const std::size_t mostBins = std::max<std::size_t>(1, binsPerImage * images.size());
+    for (;; width *= 1.25) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            // clamped before the conversion: a cell of huge edges has more bins than an int holds
+            const double fit = std::floor(grid.heights[axis] / width);
+            grid.bins[axis] = static_cast<int>(std::clamp(fit, 1.0, double{binLimit}));
+        }
+        const std::size_t bins = static_cast<std::size_t>(grid.bins[0]) *
+                                 static_cast<std::size_t>(grid.bins[1]) *
+                                 static_cast<std::size_t>(grid.bins[2]);
+        if (bins <= mostBins) break;
+    }
+    std::vector<std::size_t> binOfImage(images.size());
+    grid.start.assign(static_cast<std::size_t>(grid.bins[0] * grid.bins[1] * grid.bins[2]) + 1, 0);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const gemmi::Fractional& p = images[i].wrapped;
+        binOfImage[i] =
+            flatBin(grid, {binOf(grid, 0, p.x), binOf(grid, 1, p.y), binOf(grid, 2, p.z)});
+        ++grid.start[binOfImage[i] + 1];
+    }
+    std::partial_sum(grid.start.begin(), grid.start.end(), grid.start.begin());
+    grid.members.resize(images.size());
+    std::vector<std::size_t> filled(grid.start.begin(), grid.start.end() - 1);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        grid.members[filled[binOfImage[i]]++] = {images[i].wrapped, i};
+    }
+    return grid;
+}
+
+int floorDivide(int n, int d) {
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+/// Calls visit(j, shift, distanceSquared) for every image j up to image `last` whose translate
+/// by shift lies within reach of the point (a point within the cell). A point that is an image
+/// finds its own translates too, and itself with shift 0 at distance 0.
+template <class Visit>
+void forEachImageNear(const CellGrid& grid, const gemmi::Fractional& point, double reach,
+                      std::size_t last, Visit&& visit) {
+    // Along each axis, from the bin of the point reach below to that of the point reach above:
+    // the fractional coordinate changes by at most reach / height. A bin number outside the
+    // cell is the bin within it and a lattice translation.
+    std::array<int, 3> lowest{};
+    std::array<int, 3> highest{};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const double fract = point.at(static_cast<int>(axis));
+        const double span = reach / grid.heights[axis];
+        lowest[axis] = static_cast<int>(std::floor((fract - span) * grid.bins[axis]));
+        highest[axis] = static_cast<int>(std::floor((fract + span) * grid.bins[axis]));
+    }
+    const auto binAndShift = [&](std::size_t axis, int n) {
+        const int shift = floorDivide(n, grid.bins[axis]);
+        return std::pair<int, int>(n - shift * grid.bins[axis], shift);
+    };
+    const double reachSquared = reach * reach;
+    for (int na = lowest[0]; na <= highest[0]; ++na) {
+        const auto [binA, shiftA] = binAndShift(0, na);
+        for (int nb = lowest[1]; nb <= highest[1]; ++nb) {
+            const auto [binB, shiftB] = binAndShift(1, nb);
+            for (int nc = lowest[2]; nc <= highest[2]; ++nc) {
+                const auto [binC, shiftC] = binAndShift(2, nc);
+                const std::size_t flat = flatBin(grid, {binA, binB, binC});
+                for (std::size_t m = grid.start[flat]; m < grid.start[flat + 1]; ++m) {
+                    const CellGrid::Member& member = grid.members[m];
+                    if (member.image > last) break;
+                    const gemmi::Fractional delta(member.wrapped.x + shiftA - point.x,
+                                                  member.wrapped.y + shiftB - point.y,
+                                                  member.wrapped.z + shiftC - point.z);
+                    // A fractional step of f along an axis is at least f times the height.
+                    if (std::abs(delta.x) * grid.heights[0] > reach ||
+                        std::abs(delta.y) * grid.heights[1] > reach ||
+                        std::abs(delta.z) * grid.heights[2] > reach) {
+                        continue;
+                    }
+                    const double distanceSquared =
+                        grid.cell->orthogonalize_difference(delta).length_sq();
+                    if (distanceSquared <= reachSquared) {
+                        visit(member.image, Shift{shiftA, shiftB, shiftC}, distanceSquared);
+                    }
+                }
+            }
+        }
+    }
+}
+
+/// What the growth has learnt of the images so far: which are one atom with an earlier image,
+/// found out for the images of a site when the growth first reaches it. Only the molecules'
+/// own images are searched around, one placement of each molecule.
+struct Growth {
+    const CellGrid* grid = nullptr;
+    const std::vector<CellImage>* images = nullptr;
+    const std::vector<GrowingSite>* sites = nullptr;
+    std::size_t operations = 0;  ///< images per site
+    double largestRadius = 0.0;
+    std::vector<std::size_t> sameAs;       ///< the image each stands for; `unknown` until found
+    std::vector<bool> siteChecked;         ///< sameAs known for every image of the site
+    std::vector<bool> atPlaceOfAnother;    ///< an image of the site is one of an earlier site
+    std::vector<std::size_t> componentOf;  ///< `unknown` until a growth reaches the image
+    std::vector<Shift> offset;             ///< the image's place in its molecule: wrapped + offset
+};
+
+constexpr std::size_t unknown = static_cast<std::size_t>(-1);
+
+/// The first image that the image is one atom with (within sameAtomDistance): the lowest
+/// earlier image that stands for itself, else the image itself.
+std::size_t sameAtomAs(Growth& growth, std::size_t i) {
+    if (growth.sameAs[i] != unknown) return growth.sameAs[i];
+    std::vector<std::size_t> near;
+    if (i > 0) {
+        forEachImageNear(*growth.grid, (*growth.images)[i].wrapped, sameAtomDistance, i - 1,
+                         [&](std::size_t j, const Shift&, double) { near.push_back(j); });
+    }
+    std::sort(near.begin(), near.end());
+    growth.sameAs[i] = i;
+    for (const std::size_t j : near) {
+        if (sameAtomAs(growth, j) == j) {
+            growth.sameAs[i] = j;
+            break;
+        }
+    }
+    return growth.sameAs[i];
+}
+
+/// Finds which image each image of the site stands for; a site with an image at the place of
+/// an image of an earlier site (two sites given at one place) is marked.
+void checkSite(Growth& growth, std::size_t s) {
+    if (growth.siteChecked[s]) return;
+    growth.siteChecked[s] = true;
+    for (std::size_t k = 0; k < growth.operations; ++k) {
+        const std::size_t i = s * growth.operations + k;
+        if ((*growth.images)[sameAtomAs(growth, i)].site != s) growth.atPlaceOfAnother[s] = true;
+    }
+}
+
+/// Checks every site, and names in a note those left out for being at an earlier site's place.
+void noteSitesAtPlacesOfOthers(Growth& growth, const ImportedStructure& structure,
+                               std::vector<std::string>& notes) {
+    std::vector<std::string> leftOut;
+    for (std::size_t s = 0; s < growth.sites->size(); ++s) {
+        checkSite(growth, s);
+        if (growth.atPlaceOfAnother[s]) {
+            leftOut.push_back(structure.sites[(*growth.sites)[s].site].label);
+        }
+    }
+    if (!leftOut.empty()) {
+        notes.push_back(sitesText(leftOut.size()) +
+                        " at the place of an earlier site left out:" + namesOf(leftOut));
+    }
+}
+
+/// True when the image stands for an atom: it is no other image's atom, and its site is at no
+/// earlier site's place.
+bool isDistinct(Growth& growth, std::size_t i) {
+    const std::size_t s = (*growth.images)[i].site;
+    checkSite(growth, s);
+    return !growth.atPlaceOfAnother[s] && growth.sameAs[i] == i;
+}
+
+/// Images connected by bonds, each with the lattice translation that puts it beside the
+/// others; a network when some image is reached at two translations.
+struct Component {
+    std::vector<std::size_t> images;  ///< the first is where the growth began
+    bool network = false;
+};
+
+/// Grows the connected images from the seed, breadth first: around each image reached, every
+/// distinct image whose translate is bonded to it joins, at the translation that puts it there.
+Component growComponent(Growth& growth, std::size_t seed, std::size_t number) {
+    const std::vector<CellImage>& images = *growth.images;
+    const std::vector<GrowingSite>& sites = *growth.sites;
+    Component component;
+    growth.componentOf[seed] = number;
+    growth.offset[seed] = images[seed].cellShift;
+    component.images.push_back(seed);
+    const double sameSquared = sameAtomDistance * sameAtomDistance;
+    for (std::size_t next = 0; next < component.images.size(); ++next) {
+        const std::size_t a = component.images[next];
+        const double radius = sites[images[a].site].radius;
+        const auto visit = [&](std::size_t j, const Shift& shift, double distanceSquared) {
+            const double limit = radius + sites[images[j].site].radius + bondTolerance;
+            if (distanceSquared <= sameSquared || distanceSquared > limit * limit) return;
+            if (!isDistinct(growth, j)) return;
+            const Shift wanted = plus(growth.offset[a], shift);
+            if (growth.componentOf[j] == unknown) {
+                growth.componentOf[j] = number;
+                growth.offset[j] = wanted;
+                component.images.push_back(j);
+            } else if (growth.offset[j] != wanted) {
+                component.network = true;
+            }
+        };
+        forEachImageNear(*growth.grid, images[a].wrapped,
+                         radius + growth.largestRadius + bondTolerance, images.size(), visit);
+    }
+    return component;
+}
+
+/// The operation that most of the operations are; the identity when it is among the most.
+gemmi::Op mostCommonOperation(const std::vector<gemmi::Op>& operations) {
+    std::map<gemmi::Op, std::size_t> counts;
+    for (const gemmi::Op& op : operations) ++counts[op];
+    gemmi::Op common = gemmi::Op::identity();
+    std::size_t most = counts[common];
+    for (const auto& [op, count] : counts) {
+        if (count > most) {
+            common = op;
+            most = count;
+        }
+    }
+    return common;
+}
+
+/// Where an atom's operation goes in the order of a molecule's atoms: the index of its part
+/// within the cell among the space group's operations, then its lattice translation.
+std::pair<std::size_t, Shift> operationOrder(const gemmi::Op& op,
+                                             const std::vector<gemmi::Op>& ops) {
+    gemmi::Op withinCell = op;
+    withinCell.wrap();
+    Shift translation{};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        translation[axis] = (op.tran[axis] - withinCell.tran[axis]) / gemmi::Op::DEN;
+    }
+    const auto found = std::find(ops.begin(), ops.end(), withinCell);
+    return {static_cast<std::size_t>(found - ops.begin()), translation};
+}
+
+/// The molecule of a component: its images put beside the seed image where it is its site,
+/// then the whole moved by the inverse of the operation that most of its atoms share, so that
+/// as many atoms as can be are their sites unmoved. Atoms in the order of Molecule::atoms.
+Molecule placeMolecule(const Component& component, std::size_t seed,
+                       const std::vector<CellImage>& images, const std::vector<Shift>& offset,
+                       const std::vector<GrowingSite>& sites, const std::vector<gemmi::Op>& ops) {
+    const Shift toSeedPlace = minus(images[seed].cellShift, offset[seed]);
+    std::vector<gemmi::Op> operations;
+    for (const std::size_t i : component.images) {
+        const Shift translation = plus(minus(offset[i], images[i].cellShift), toSeedPlace);
+        gemmi::Op operation = ops[images[i].operation];
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            operation.tran[axis] += translation[axis] * gemmi::Op::DEN;
+        }
+        operations.push_back(operation);
+    }
+    if (const gemmi::Op common = mostCommonOperation(operations); common != gemmi::Op::identity()) {
+        const gemmi::Op back = common.inverse();
+        for (gemmi::Op& operation : operations) operation = back.combine(operation);
+    }
+
+    struct Placed {
+        MoleculeAtom atom;
+        std::tuple<bool, std::size_t, Shift, std::size_t> order;
+    };
+    std::vector<Placed> placed;
+    std::vector<std::string> elements;
+    for (std::size_t k = 0; k < operations.size(); ++k) {
+        const GrowingSite& site = sites[images[component.images[k]].site];
+        const gemmi::Fractional fract = applyOperation(operations[k], site.fract);
+        const MoleculeAtom atom{site.site, operations[k], {fract.x, fract.y, fract.z}};
+        const auto [index, translation] = operationOrder(operations[k], ops);
+        placed.push_back({atom, {!isUnmoved(atom), index, translation, site.site}});
+        elements.push_back(site.element);
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& p, const Placed& q) { return p.order < q.order; });
+    Molecule molecule;
+    for (const Placed& p : placed) molecule.atoms.push_back(p.atom);
+    molecule.formula = hillFormula(elements);
+    return molecule;
+}
+
+}  // namespace
+
+bool isUnmoved(const MoleculeAtom& atom) {
+    return atom.operation == gemmi::Op::identity();
+}
+
+CrystalMolecules findMolecules(const ImportedStructure& structure, const std::string& sourceName) {
+    CrystalMolecules found;
+    const gemmi::UnitCell cell = readCell(structure, sourceName);
+    const std::vector<gemmi::Op> ops =
+        spaceGroupOperations(structure.symmetry, cell.alpha, cell.gamma, sourceName, found.notes);
+    const std::vector<GrowingSite> sites = growingSites(structure, found.notes);
+    if (sites.empty()) return found;
+
+    const std::vector<CellImage> images = cellImages(sites, ops);
+    double largestRadius = 0.0;
+    for (const GrowingSite& site : sites) largestRadius = std::max(largestRadius, site.radius);
+    const double reach = 2.0 * largestRadius + bondTolerance;
+    if (std::min({1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr}) * binLimit < reach) {
+        throw ImportError{sourceName + ": the cell is too thin for bonds between its atoms"};
+    }
+    const CellGrid grid = buildGrid(cell, images, reach);
+    Growth growth{&grid,
+                  &images,
+                  &sites,
+                  ops.size(),
+                  largestRadius,
+                  std::vector<std::size_t>(images.size(), unknown),
+                  std::vector<bool>(sites.size(), false),
+                  std::vector<bool>(sites.size(), false),
+                  std::vector<std::size_t>(images.size(), unknown),
+                  std::vector<Shift>(images.size())};
+
+    noteSitesAtPlacesOfOthers(growth, structure, found.notes);
+
+    // Each molecule grows from the first site not yet in one, where the file puts it. The sites
+    // it reaches are in no other molecule: every image of a site lies in an image of it.
+    std::vector<bool> placed(sites.size(), false);
+    for (std::size_t s = 0; s < sites.size(); ++s) {
+        const std::size_t seed = s * ops.size();  // the identity is the first operation
+        if (placed[s] || !isDistinct(growth, seed)) continue;
+        const Component component = growComponent(growth, seed, found.molecules.size());
+        if (component.network) {
+            found.molecules.clear();
+            found.network = "extended network: the atoms bonded to " +
+                            structure.sites[sites[s].site].label +
+                            " reach its lattice translate, so the structure has no discrete "
+                            "molecule";
+            return found;
+        }
+        for (const std::size_t i : component.images) placed[images[i].site] = true;
+        found.molecules.push_back(
+            placeMolecule(component, seed, images, growth.offset, sites, ops));
+    }
+    std::sort(found.molecules.begin(), found.molecules.end(),
+              [](const Molecule& p, const Molecule& q) {
+                  if (p.atoms.size() != q.atoms.size()) return p.atoms.size() > q.atoms.size();
+                  return p.atoms.front().site < q.atoms.front().site;
+              });
+    return found;
+}
+
+}  // namespace molframe::tools

@@ -1,0 +1,133 @@
+#include "system/output_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace molframe {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A temporary name of fixed length, whatever the target's name: ".molframe-" and 12 letters
+/// and digits from the system's random source (62 choices a letter).
+std::string temporaryName() {
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    std::string name = ".molframe-";
+    for (int k = 0; k < 12; ++k) name += letters[pick(random)];
+    return name;
+}
+
+/// What may stand at the target: nothing, a regular file its owner may write (its mode kept in
+/// `mode`), or a symbolic link to a regular file or to nothing.
+FileProblem checkTarget(const fs::path& target, mode_t& mode, bool& keepMode) {
+    keepMode = false;
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0) {
+        return errno == ENOENT ? FileProblem{} : FileProblem{errno, false};
+    }
+    if (S_ISDIR(status.st_mode)) return {EISDIR, false};
+    if (S_ISREG(status.st_mode)) {
+        // A file its owner may not write is not replaced behind his back.
+        if (::access(target.c_str(), W_OK) != 0) return {errno, false};
+        mode = status.st_mode & 07777;
+        keepMode = true;
+        return {};
+    }
+    if (!S_ISLNK(status.st_mode)) return {0, true};
+    struct stat linked {};
+    if (::stat(target.c_str(), &linked) == 0 && !S_ISREG(linked.st_mode)) return {0, true};
+    return {};
+}
+
+}  // namespace
+
+int writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t put = ::write(fd, text.data(), text.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return put < 0 ? errno : EIO;
+        text.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return 0;
+}
+
+PendingFile::PendingFile(fs::path target) : target_(std::move(target)) {
+    mode_t mode = 0;
+    bool keepMode = false;
+    problem_ = checkTarget(target_, mode, keepMode);
+    if (problem_) return;
+    const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ = folder / temporaryName();
+        // Created new (O_EXCL): a link planted at the name is never followed.
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     0666);
+        if (fd_ >= 0 || errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        problem_ = {errno, false};
+        temporary_.clear();
+        return;
+    }
+    if (keepMode && ::fchmod(fd_, mode) != 0) {
+        problem_ = {errno, false};
+        discard();
+    }
+}
+
+PendingFile::~PendingFile() {
+    discard();
+}
+
+FileProblem PendingFile::write(std::string_view text) {
+    if (problem_) return problem_;
+    int error = writeAll(fd_, text);
+    if (::close(std::exchange(fd_, -1)) != 0 && error == 0) error = errno;
+    return {error, false};
+}
+
+FileProblem PendingFile::commit() {
+    if (problem_) return problem_;
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return {errno, false};
+    temporary_.clear();
+    return {};
+}
+
+void PendingFile::discard() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+std::optional<std::string> writeFilesWhole(std::span<const FileText> files) {
+    const auto cannotWrite = [](const fs::path& path, const FileProblem& problem) {
+        return path.string() + ": cannot write: " + problem.cause();
+    };
+    std::vector<std::unique_ptr<PendingFile>> pending;
+    for (const FileText& file : files) {
+        pending.push_back(std::make_unique<PendingFile>(file.path));
+        if (const FileProblem problem = pending.back()->problem()) {
+            return cannotWrite(file.path, problem);
+        }
+        if (const FileProblem problem = pending.back()->write(file.text)) {
+            return cannotWrite(file.path, problem);
+        }
+    }
+    for (const auto& file : pending) {
+        if (const FileProblem problem = file->commit()) return cannotWrite(file->target(), problem);
+    }
+    return std::nullopt;
+}
+
+}  // namespace molframe

@@ -1,0 +1,550 @@
+// molframe-batch run as a program on real structures: its results against molframe-import and
+// molframe run one by one, broken files, inputs named like results, a stop signal, a time
+// limit, a worker that dies and a full disk.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/scratch.hpp"
+#include "batch/batch_run.hpp"
+#include "batch/batch_summary.hpp"
+
+namespace molframe::tools {
+namespace {
+
+namespace fs = std::filesystem;
+using molframe::test::BackgroundProgram;
+using molframe::test::linesOf;
+using molframe::test::ProcessResult;
+using molframe::test::namesIn;
+using molframe::test::Scratch;
+
+const std::string batch = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
+const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";
+
+const std::string summaryHeading =
+    "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\tstatus\tresults\tdiagnostic";
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab = line.find('\t'); tab != std::string::npos;
+         tab = line.find('\t', start)) {
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+/// A summary.tsv row by its columns.
+struct TsvRow {
+    std::string file, molecule, formula, atoms, vl, vs, vv, status, results, diagnostic;
+};
+
+/// The rows of a summary.tsv, after checking its heading and column count.
+std::vector<TsvRow> summaryRows(const std::string& tsv) {
+    const std::vector<std::string> lines = linesOf(tsv);
+    EXPECT_FALSE(lines.empty());
+    if (lines.empty()) return {};
+    EXPECT_EQ(lines[0], summaryHeading);
+    std::vector<TsvRow> rows;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::vector<std::string> f = fieldsOf(lines[k]);
+        EXPECT_EQ(f.size(), 10u) << lines[k];
+        if (f.size() != 10) continue;
+        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]});
+    }
+    return rows;
+}
+
+/// The names of the results of these stems and the summary, sorted.
+std::vector<std::string> resultNames(const std::vector<std::string>& stems, bool summary = true) {
+    std::vector<std::string> names;
+    if (summary) names.push_back("summary.tsv");
+    for (const std::string& stem : stems) {
+        names.push_back(stem + ".dat");
+        names.push_back(stem + ".xyz");
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string corpus(const std::string& name) {
+    return molframe::test::corpusPath(name).string();
+}
+
+std::string stemOf(const std::string& file) {
+    return fs::path(file).stem().string();
+}
+
+/// Waits, at most a minute, until the condition holds.
+bool eventually(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+/// A FIFO standing for a structure file that never comes: a reader blocks on it. writer()
+/// opens its other end once a reader has it open, and keeps it open.
+class StalledInput {
+  public:
+    explicit StalledInput(const fs::path& path) : path_(path) {
+        if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    }
+    ~StalledInput() {
+        if (writer_ >= 0) ::close(writer_);
+    }
+    StalledInput(const StalledInput&) = delete;
+    StalledInput& operator=(const StalledInput&) = delete;
+
+    /// Waits until a process reads the FIFO; false when none does within a minute.
+    bool awaitReader() {
+        return eventually([this] {
+            writer_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+            return writer_ >= 0;
+        });
+    }
+    /// True when no process has the FIFO open for reading any more.
+    bool readerGone() const {
+        const auto previous = std::signal(SIGPIPE, SIG_IGN);
+        const bool gone = ::write(writer_, "x", 1) < 0 && errno == EPIPE;
+        std::signal(SIGPIPE, previous);
+        return gone;
+    }
+
+  private:
+    fs::path path_;
+    int writer_ = -1;
+};
+
+/// The one worker process of a batch run with -j 1, once it is there.
+pid_t onlyWorkerOf(pid_t batchPid) {
+    std::vector<pid_t> workers;
+    eventually([&] {
+        workers = molframe::test::childProcesses(batchPid);
+        return workers.size() == 1;
+    });
+    return workers.size() == 1 ? workers[0] : -1;
+}
+
+TEST(BatchCommandTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructure) {
+    Scratch dir;
+    const std::vector<std::string> names = molframe::test::corpusStructureNames();
+    std::vector<std::string> args = {"-j", "2", "-o", "out"};
+    for (const std::string& name : names) args.push_back(corpus(name));
+    const ProcessResult result = molframe::test::runProgram(batch, args, dir.path());
+    EXPECT_EQ(result.status, 1);  // one corpus file is no CIF gemmi reads
+    EXPECT_EQ(result.err, "");    // no progress line: standard error is not a terminal
+
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), names.size());
+    std::vector<std::string> written;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const TsvRow& row = rows[k];
+        const std::string stem = stemOf(names[k]);
+        EXPECT_EQ(row.file, corpus(names[k])) << "rows in the order of the inputs";
+        // The old way: the importer, then molframe in a folder of its own.
+        Scratch run;
+        const ProcessResult imported = molframe::test::runProgram(
+            importer, {"--kesp", "all", corpus(names[k]), "-o", "at.cif"}, run.path());
+        if (imported.status != 0) {
+            EXPECT_EQ(row.status, "import-failed") << stem;
+            EXPECT_EQ(row.diagnostic + "\n", imported.err.substr(imported.err.find(' ') + 1));
+            EXPECT_EQ(row.results, "");
+            continue;
+        }
+        EXPECT_EQ(molframe::test::runMolframeIn(run.path()).status, 0) << stem;
+        EXPECT_EQ(row.status, "ok") << stem;
+        EXPECT_EQ(row.results, stem);
+        EXPECT_EQ(row.molecule, "");
+        EXPECT_EQ(dir.read("out/" + stem + ".dat"), run.read("at.dat")) << stem;
+        EXPECT_EQ(dir.read("out/" + stem + ".xyz"), run.read("mc.xyz")) << stem;
+        const auto extents = extentsOfReport(run.read("at.dat"));
+        ASSERT_TRUE(extents.has_value()) << stem;
+        EXPECT_EQ((std::array<std::string, 3>{row.vl, row.vs, row.vv}), *extents) << stem;
+        EXPECT_EQ(row.atoms, atomsOfXyz(run.read("mc.xyz"))) << stem;
+        written.push_back(stem);
+    }
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
+    EXPECT_EQ(linesOf(result.out).size(), names.size() + 1);
+}
+
+TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
+    Scratch dir;
+    dir.write("broken.cif", "data_b\n_cell_length_a 1\nloop_\n_a\n_b\n1 2 3\n");
+    // What an earlier batch left under the broken file's name and a summary of it.
+    fs::create_directory(dir.path() / "out");
+    dir.write("out/broken.dat", "an old report\n");
+    dir.write("out/broken.xyz", "  1\n\n");
+    dir.write("out/summary.tsv", summaryHeading + "\nbroken.cif\t\tC\t1\t1\t1\t1\tok\tbroken\t\n");
+    const ProcessResult result = molframe::test::runProgram(
+        batch, {"-o", "out", corpus("cod-2016949.cif"), "broken.cif", corpus("cod-1000049.cif")},
+        dir.path());
+    EXPECT_EQ(result.status, 1);
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, "ok");
+    EXPECT_EQ(rows[0].formula, "C3 H9 Al N Na O2");  // the 17 sites of the file
+    EXPECT_EQ(rows[1].file, "broken.cif");
+    EXPECT_EQ(rows[1].status, "import-failed");
+    EXPECT_EQ(rows[1].diagnostic, "broken.cif:3:1: Wrong number of values in the loop");
+    for (const std::string& number : {rows[1].atoms, rows[1].vl, rows[1].vs, rows[1].vv}) {
+        EXPECT_EQ(number, "");  // a missing number is an empty field
+    }
+    EXPECT_EQ(rows[2].status, "ok");
+    EXPECT_EQ(rows[2].formula, "K2 O2 S");  // two oxygen sites on mirror planes
+    // The first of what was said: the import's note comes before the run's.
+    EXPECT_EQ(rows[2].diagnostic,
+              "note: type symbols written as element symbols: K1+ as K, S6+ as S, O2- as O");
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
+}
+
+// --report: the page of the summary with a picture for each row that went through, each
+// molecule in its own row with its number and formula, the failed row marked.
+TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
+    Scratch dir;
+    dir.write("broken.cif", "data_b\n_cell_length_a 1\nloop_\n_a\n_b\n1 2 3\n");
+    const ProcessResult result = molframe::test::runProgram(
+        batch, {"--report", "--molecules", "-o", "out", corpus("cod-2016949.cif"), "broken.cif"},
+        dir.path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_GE(rows.size(), 2u);
+    const std::string page = dir.read("out/index.html");
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find("<script src"), std::string::npos);  // nothing from the network
+    EXPECT_EQ(page.find("<link"), std::string::npos);
+    for (const TsvRow& row : rows) {
+        const bool ok = row.status == "ok";
+        EXPECT_EQ(dir.exists("out/" + row.results + ".svg"), ok && !row.results.empty())
+            << row.results;
+        if (ok) {
+            EXPECT_NE(page.find("<td>" + row.molecule + "</td><td>" + row.formula + "</td>"),
+                      std::string::npos)
+                << row.molecule << " " << row.formula;
+            EXPECT_NE(page.find("href=\"" + row.results + ".svg\""), std::string::npos);
+        }
+    }
+    EXPECT_NE(page.find("<tr class=\"failed\"><td>broken.cif</td>"), std::string::npos);
+}
+
+// Every molecule of each file: a row and results each, the same as molframe-import --molecule
+// all and molframe give; a network is one row; an earlier batch's molecules beyond those found
+// now are removed.
+TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
+    Scratch dir;
+    fs::create_directory(dir.path() / "out");
+    dir.write("out/cod-1000006-m3.dat", "an old report\n");
+    dir.write("out/cod-1000006-m4.xyz", "  1\n\n");
+    const std::vector<std::string> names = {"cod-1000006.cif", "cod-2016949.cif",
+                                            "cod-1000004.cif"};
+    std::vector<std::string> args = {"--molecules", "-o", "out"};
+    for (const std::string& name : names) args.push_back(corpus(name));
+    const ProcessResult result = molframe::test::runProgram(batch, args, dir.path());
+    EXPECT_EQ(result.status, 1);  // a network is no molecule to run
+
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 4u);
+    const std::pair<std::string, std::string> molecules[] = {
+        {names[0], "1"}, {names[0], "2"}, {names[1], ""}, {names[2], "1"}};
+    std::vector<std::string> written;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].file, corpus(molecules[k].first)) << k;
+        EXPECT_EQ(rows[k].molecule, molecules[k].second) << k;
+    }
+    EXPECT_EQ(rows[2].status, "network");
+    EXPECT_EQ(rows[2].results, "");
+    EXPECT_EQ(rows[3].formula, "C58 H60 Cu2 I2 P4");
+    for (const std::string& name : {names[0], names[2]}) {
+        Scratch run;
+        const ProcessResult imported = molframe::test::runProgram(
+            importer, {"--molecule", "all", "--kesp", "all", corpus(name), "-o", "at.cif"},
+            run.path());
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        for (const auto& entry : fs::directory_iterator(run.path())) {
+            const std::string folder = entry.path().filename().string();  // m1, m2, ...
+            EXPECT_EQ(molframe::test::runMolframeIn(entry.path()).status, 0);
+            const std::string stem = stemOf(name) + "-" + folder;
+            EXPECT_EQ(dir.read("out/" + stem + ".dat"), run.read(folder + "/at.dat")) << stem;
+            EXPECT_EQ(dir.read("out/" + stem + ".xyz"), run.read(folder + "/mc.xyz")) << stem;
+            written.push_back(stem);
+        }
+    }
+    EXPECT_EQ(rows[0].results, "cod-1000006-m1");
+    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
+}
+
+TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
+    Scratch dir;
+    const std::string structure = corpus("cod-2016949.cif");
+    fs::create_directory(dir.path() / "again");
+    fs::copy_file(structure, dir.path() / "again" / "cod-2016949.cif");
+    dir.write("kesp.dat", "\n3 0\n");  // the first three atoms in range mode
+
+    const ProcessResult result = molframe::test::runProgram(
+        batch, {"--kesp", "kesp.dat", structure, "again/cod-2016949.cif", "-o", "out"}, dir.path());
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-2016949", "cod-2016949-2"}));
+    EXPECT_EQ(dir.read("out/cod-2016949.dat"), dir.read("out/cod-2016949-2.dat"));
+    // The selection echo ends with the range 1 to 3.
+    EXPECT_NE(dir.read("out/cod-2016949.dat").find("   17    1    3\n"), std::string::npos);
+}
+
+// The progress line is kept to a terminal; here it is asked for directly.
+TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
+    Scratch dir;
+    dir.write("broken.cif", "data_b\n");
+    const std::vector<std::string> args = {
+        "-j", "1", "-o", dir.file("out"), corpus("cod-2016949.cif"), dir.file("broken.cif")};
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runBatchCommand(args, out, err, true), 1);
+    EXPECT_EQ(err.str(),
+              "\rmolframe-batch: 1 of 2 done, 0 failed"
+              "\rmolframe-batch: 2 of 2 done, 1 failed\n");
+    EXPECT_EQ(linesOf(out.str()).size(), 3u);
+}
+
+TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
+    Scratch dir;
+    const std::string usage =
+        "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--timeout SECONDS] "
+        "[-o DIR] INPUT.cif...\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-j", "2"}, "molframe-batch: no input files\n" + usage},
+        {{"--kesp", "none.dat", "a.cif"},
+         "molframe-batch: none.dat: cannot read: No such file or directory\n"},
+        {{"--timeout", "soon", "a.cif"},
+         "molframe-batch: --timeout needs a number of seconds, not \"soon\"\n" + usage},
+    };
+    for (const auto& [args, message] : cases) {
+        const ProcessResult result = molframe::test::runProgram(batch, args, dir.path());
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, message);
+        EXPECT_TRUE(namesIn(dir.path()).empty());
+    }
+    const ProcessResult help = molframe::test::runProgram(batch, {"--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, usage.size()), usage);
+}
+
+TEST(BatchCommandTest, NoInputIsReplacedOrRemovedByTheResults) {
+    Scratch dir;
+    fs::create_directory(dir.path() / "self");
+    const std::string first = molframe::test::readFile(corpus("cod-2016949.cif"));
+    const std::string second = molframe::test::readFile(corpus("cod-1000049.cif"));
+    const std::string third = molframe::test::readFile(corpus("cod-2013551.cif"));
+    dir.write("self/struct.dat", first);
+    dir.write("self/other.xyz", second);
+    // x.cif's report would be x.dat, another input; x.dat's own results go to x-2.*.
+    dir.write("self/x.cif", third);
+    dir.write("self/x.dat", third);
+
+    const ProcessResult result = molframe::test::runProgram(
+        batch, {"-o", "self", "self/struct.dat", "self/other.xyz", "self/x.cif", "self/x.dat"},
+        dir.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(dir.read("self/struct.dat"), first);
+    EXPECT_EQ(dir.read("self/other.xyz"), second);
+    EXPECT_EQ(dir.read("self/x.cif"), third);
+    EXPECT_EQ(dir.read("self/x.dat"), third);
+    const std::vector<TsvRow> rows = summaryRows(dir.read("self/summary.tsv"));
+    ASSERT_EQ(rows.size(), 4u);
+    const std::string clashes[] = {"self/struct.dat", "self/other.xyz", "self/x.dat"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(rows[k].status, "write-failed") << k;
+        EXPECT_EQ(rows[k].diagnostic, clashes[k] + ": is an input; not replaced");
+    }
+    EXPECT_EQ(rows[3].status, "ok");
+    EXPECT_EQ(rows[3].results, "x-2");
+    EXPECT_EQ(namesIn(dir.path() / "self"),
+              (std::vector<std::string>{"other.xyz", "struct.dat", "summary.tsv", "x-2.dat",
+                                        "x-2.xyz", "x.cif", "x.dat"}));
+}
+
+TEST(BatchCommandTest, ASummaryThatWouldReplaceAnInputStopsTheBatchBeforeItStarts) {
+    Scratch dir;
+    const std::string text = molframe::test::readFile(corpus("cod-2016949.cif"));
+    dir.write("summary.tsv", text);
+    const ProcessResult result =
+        molframe::test::runProgram(batch, {"-o", ".", "summary.tsv"}, dir.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "molframe-batch: ./summary.tsv: is an input; not replaced\n");
+    EXPECT_EQ(dir.read("summary.tsv"), text);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"summary.tsv"}));
+}
+
+struct SignalCase {
+    int signal;
+    int status;
+    const char* name;
+};
+
+void PrintTo(const SignalCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class BatchSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+// A stop signal while a structure is being read: the summary tells what was done and marks the
+// rest not-run, and nothing of the batch is left running or lying about.
+TEST_P(BatchSignalTest, StopsWritesTheSummaryAndLeavesNothingBehind) {
+    Scratch dir;
+    fs::create_directory(dir.path() / "tmp");
+    StalledInput stalled(dir.path() / "stalled.cif");
+    const std::vector<std::string> names = molframe::test::corpusStructureNames();
+    std::vector<std::string> args = {"TMPDIR=" + dir.file("tmp"), batch, "-j", "1", "-o", "out"};
+    std::vector<std::string> inputs = {corpus(names[0]), corpus(names[1]), "stalled.cif"};
+    for (std::size_t k = 2; k < 32; ++k) inputs.push_back(corpus(names[k]));
+    args.insert(args.end(), inputs.begin(), inputs.end());
+
+    BackgroundProgram run("/usr/bin/env", args, dir.path());
+    ASSERT_TRUE(stalled.awaitReader());
+    const pid_t worker = onlyWorkerOf(run.pid());
+    ASSERT_GT(worker, 0);
+    ::kill(run.pid(), GetParam().signal);
+    const ProcessResult result = run.wait();
+
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(result.err, "molframe-batch: stopped by " + std::string(GetParam().name) +
+                              "; structures not done are marked not-run\n");
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), inputs.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].file, inputs[k]);
+        if (k < 2) {
+            EXPECT_EQ(rows[k].status, "ok") << k;
+            continue;
+        }
+        EXPECT_EQ(rows[k].status, "not-run") << k;
+        EXPECT_EQ(rows[k].diagnostic,
+                  "stopped by " + std::string(GetParam().name) + (k == 2 ? " while running" : ""));
+    }
+    EXPECT_EQ(linesOf(result.out).size(), inputs.size() + 1);
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({stemOf(names[0]), stemOf(names[1])}));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
+    EXPECT_TRUE(stalled.readerGone());
+    EXPECT_TRUE(::kill(worker, 0) != 0 && errno == ESRCH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BatchSignalTest,
+                         ::testing::Values(SignalCase{SIGTERM, 143, "SIGTERM"},
+                                           SignalCase{SIGINT, 130, "SIGINT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatchCommandTest, AStructureThatTakesTooLongIsEndedAndTheOthersGoOn) {
+    Scratch dir;
+    StalledInput stalled(dir.path() / "stalled.cif");
+    const ProcessResult result = molframe::test::runProgram(
+        batch,
+        {"-j", "1", "--timeout", "1.5", "-o", "out", corpus("cod-2016949.cif"), "stalled.cif",
+         corpus("cod-1000049.cif")},
+        dir.path());
+    EXPECT_EQ(result.status, 1);
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, "ok");
+    EXPECT_EQ(rows[1].status, "timeout");
+    EXPECT_EQ(rows[1].diagnostic, "no result within 1.5 s");
+    EXPECT_EQ(rows[2].status, "ok");
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
+}
+
+// A worker killed from outside, as the system does when memory runs out: only its structure
+// is lost, and the summary of the others is whole.
+TEST(BatchCommandTest, AWorkerThatDiesLosesOnlyItsStructure) {
+    Scratch dir;
+    StalledInput stalled(dir.path() / "stalled.cif");
+    BackgroundProgram run(batch,
+                          {"-j", "1", "--timeout", "0", "-o", "out", corpus("cod-2016949.cif"),
+                           "stalled.cif", corpus("cod-1000049.cif")},
+                          dir.path());
+    ASSERT_TRUE(stalled.awaitReader());
+    const pid_t worker = onlyWorkerOf(run.pid());
+    ASSERT_GT(worker, 0);
+    ::kill(worker, SIGKILL);
+    const ProcessResult result = run.wait();
+
+    EXPECT_EQ(result.status, 1);
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, "ok");
+    EXPECT_EQ(rows[1].status, "crashed");
+    EXPECT_EQ(rows[1].diagnostic, "ended by signal 9 (Killed)");
+    EXPECT_EQ(rows[2].status, "ok");
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
+}
+
+// A file-size limit stands for a full disk: each file is written whole or not at all, and a
+// summary that cannot be written is not there to speak for results that are not.
+TEST(BatchCommandTest, OnAFullDiskEveryFileIsWholeOrAbsent) {
+    Scratch dir;
+    // Reports of 817 to 19246 bytes, each structure twice; 1536 bytes may be written per file.
+    const std::vector<std::string> names = {"cod-2013551.cif", "cod-2016949.cif",
+                                            "cod-4003024.cif", "cod-1000049.cif",
+                                            "cod-1004001.cif", "cod-2240189.cif"};
+    const std::size_t limit = 3 * 512;
+    std::vector<std::string> args = {"-j", "1", "-o", "full"};
+    for (int copy = 0; copy < 2; ++copy) {
+        for (const std::string& name : names) args.push_back(corpus(name));
+    }
+    const ProcessResult unlimited = molframe::test::runProgram(batch, args, dir.path());
+    ASSERT_EQ(unlimited.status, 0);
+    ASSERT_GT(dir.read("full/summary.tsv").size(), limit);
+    fs::rename(dir.path() / "full", dir.path() / "whole");
+    fs::create_directory(dir.path() / "full");
+    dir.write("full/summary.tsv", dir.read("whole/summary.tsv"));  // an earlier batch's
+
+    // The limit is the batch's alone: its standard output goes through a pipe to a file that
+    // may grow, and the shell says the batch's exit status after it.
+    std::vector<std::string> limited = {
+        "-c", "{ (ulimit -f 3 && exec \"$0\" \"$@\"); echo \"exit status $?\" >&2; } | cat", batch};
+    limited.insert(limited.end(), args.begin(), args.end());
+    const ProcessResult result = molframe::test::runProgram("/bin/sh", limited, dir.path());
+    EXPECT_EQ(result.err,
+              "molframe-batch: full/summary.tsv: cannot write: File too large\n"
+              "exit status 1\n");
+    EXPECT_FALSE(dir.exists("full/summary.tsv"));
+
+    std::vector<std::string> whole;
+    for (const fs::path& report : fs::directory_iterator(dir.path() / "whole")) {
+        if (report.extension() != ".dat") continue;
+        const std::string stem = report.stem().string();
+        const std::string dat = stem + ".dat";
+        const std::string xyz = stem + ".xyz";
+        if (dir.read("whole/" + dat).size() > limit || dir.read("whole/" + xyz).size() > limit) {
+            const std::vector<std::string> lines = linesOf(result.out);
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find(" write-failed ") != std::string::npos &&
+                       line.ends_with("  full/" + dat + ": cannot write: File too large");
+            })) << stem;
+            continue;
+        }
+        EXPECT_EQ(dir.read("full/" + dat), dir.read("whole/" + dat));
+        EXPECT_EQ(dir.read("full/" + xyz), dir.read("whole/" + xyz));
+        whole.push_back(stem);
+    }
+    EXPECT_EQ(whole.size(), 6u);  // three structures twice
+    EXPECT_EQ(namesIn(dir.path() / "full"), resultNames(whole, false));
+}
+
+}  // namespace
+}  // namespace molframe::tools

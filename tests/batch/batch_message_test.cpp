@@ -1,0 +1,78 @@
+// Batch messages: rows and results through a byte string, and any damage to it detected.
+#include "batch/batch_message.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace molframe::tools {
+namespace {
+
+/// Two rows whose texts hold what a careless encoding would trip on: line ends, colons,
+/// digits at the start, tabs and empty fields.
+std::vector<RowResult> sampleRows() {
+    RowResult ok;
+    ok.row = {
+        "dir/a:1.cif", "", "C23 H21 N O", "46", {"14.88230", "9.20268", "5.83216"}, RowStatus::ok,
+        "Note: x\n",   "a"};
+    ok.report = " 8.1475    9.4260\n12:3\n\n";
+    ok.xyz = " 46\n\nO      5.2601366\n";
+    RowResult failed;
+    failed.row.file = "12:broken.cif";
+    failed.row.status = RowStatus::importFailed;
+    failed.row.diagnostic = "broken.cif:3:1: Wrong\tnumber";
+    return {ok, failed};
+}
+
+void expectSameRows(const std::vector<RowResult>& got, const std::vector<RowResult>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        const SummaryRow& a = got[k].row;
+        const SummaryRow& b = expected[k].row;
+        EXPECT_EQ(a.file, b.file);
+        EXPECT_EQ(a.molecule, b.molecule);
+        EXPECT_EQ(a.formula, b.formula);
+        EXPECT_EQ(a.atoms, b.atoms);
+        EXPECT_EQ(a.extents, b.extents);
+        EXPECT_EQ(a.status, b.status);
+        EXPECT_EQ(a.diagnostic, b.diagnostic);
+        EXPECT_EQ(a.results, b.results);
+        EXPECT_EQ(got[k].report, expected[k].report);
+        EXPECT_EQ(got[k].xyz, expected[k].xyz);
+    }
+}
+
+TEST(BatchMessageTest, RowsComeBackAsTheyWent) {
+    const std::vector<RowResult> rows = sampleRows();
+    const auto decoded = decodeRows(encodeRows(rows));
+    ASSERT_TRUE(decoded.has_value());
+    expectSameRows(*decoded, rows);
+
+    const auto none = decodeRows(encodeRows({}));
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
+}
+
+TEST(BatchMessageTest, EveryCutOfAMessageIsRefused) {
+    const std::string message = encodeRows(sampleRows());
+    for (std::size_t size = 0; size < message.size(); ++size) {
+        EXPECT_FALSE(decodeRows(message.substr(0, size)).has_value()) << size;
+    }
+}
+
+TEST(BatchMessageTest, GarbledMessagesAreRefused) {
+    const std::string message = encodeRows(sampleRows());
+    std::string unknownStatus = message;
+    unknownStatus.replace(unknownStatus.find("2:ok"), 4, "2:no");
+    std::string wrongLength = message;
+    wrongLength.replace(wrongLength.find("11:dir/a:1.cif"), 2, "12");
+    const std::string cases[] = {message + "0:\n", unknownStatus, wrongLength, "x",
+                                 "3:abc\n",        "1:1\n"};
+    for (const std::string& garbled : cases) {
+        EXPECT_FALSE(decodeRows(garbled).has_value()) << garbled;
+    }
+}
+
+}  // namespace
+}  // namespace molframe::tools

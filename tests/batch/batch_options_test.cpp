@@ -1,0 +1,97 @@
+// Batch command line: the options, the output names and the time limit.
+#include "batch/batch_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace molframe::tools {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(BatchOptionsTest, OutputStemsAreMadeUnique) {
+    const std::vector<std::string> inputs = {"a/x.cif", "b/x.cif", "x-2.cif", "c/x.cif", "y"};
+    EXPECT_EQ(outputStems(inputs), (std::vector<std::string>{"x", "x-2", "x-2-2", "x-3", "y"}));
+}
+
+TEST(BatchOptionsTest, AMoleculesResultsAreNamedAfterItsNumber) {
+    EXPECT_EQ(resultStem("x-2", ""), "x-2");
+    EXPECT_EQ(resultStem("x-2", "3"), "x-2-m3");
+}
+
+TEST(BatchOptionsTest, ResultPathsAreTheStemInTheOutputFolder) {
+    const auto paths = resultPaths("out/dir", "x-2");
+    EXPECT_EQ(paths[0], "out/dir/x-2.dat");
+    EXPECT_EQ(paths[1], "out/dir/x-2.xyz");
+}
+
+TEST(BatchOptionsTest, ReadsJobsSelectionFileTimeoutMoleculesOutputFolderAndInputs) {
+    std::string problem;
+    const std::vector<std::string> args = {"-j",    "3",         "a.cif", "--kesp",
+                                           "k.dat", "--timeout", "2.5",   "--molecules",
+                                           "-o",    "out",       "b.cif"};
+    const auto options = parseBatchOptions(args, 8, problem);
+    ASSERT_TRUE(options.has_value()) << problem;
+    EXPECT_EQ(options->jobs, 3);
+    EXPECT_EQ(options->kespFile, "k.dat");
+    EXPECT_TRUE(options->molecules);
+    EXPECT_EQ(options->timeout, milliseconds(2500));
+    EXPECT_EQ(options->outputDir, "out");
+    EXPECT_EQ(options->inputs, (std::vector<std::string>{"a.cif", "b.cif"}));
+
+    const std::vector<std::string> plain = {"a.cif"};
+    const auto defaults = parseBatchOptions(plain, 8, problem);
+    ASSERT_TRUE(defaults.has_value());
+    EXPECT_EQ(defaults->jobs, 8);
+    EXPECT_FALSE(defaults->kespFile.has_value());
+    EXPECT_FALSE(defaults->molecules);
+    EXPECT_EQ(defaults->timeout, milliseconds(60000));
+    EXPECT_EQ(defaults->outputDir, "molframe-out");
+    EXPECT_EQ(parseBatchOptions(plain, 0, problem)->jobs, 1);  // no core count known
+}
+
+TEST(BatchOptionsTest, TimeoutIsKeptToTheMillisecondAndZeroMeansNoLimit) {
+    const std::pair<const char*, std::optional<milliseconds>> cases[] = {
+        {"0", std::nullopt},         {"0.0", std::nullopt},       {"1", milliseconds(1000)},
+        {"0.25", milliseconds(250)}, {"0.0001", milliseconds(1)}, {"90.0004", milliseconds(90000)},
+    };
+    for (const auto& [text, timeout] : cases) {
+        std::string problem;
+        const std::vector<std::string> args = {"--timeout", text, "a.cif"};
+        const auto options = parseBatchOptions(args, 1, problem);
+        ASSERT_TRUE(options.has_value()) << text << ": " << problem;
+        EXPECT_EQ(options->timeout, timeout) << text;
+    }
+}
+
+TEST(BatchOptionsTest, SecondsAreSaidWithoutTrailingZeros) {
+    EXPECT_EQ(secondsText(milliseconds(60000)), "60 s");
+    EXPECT_EQ(secondsText(milliseconds(500)), "0.5 s");
+    EXPECT_EQ(secondsText(milliseconds(1250)), "1.25 s");
+    EXPECT_EQ(secondsText(milliseconds(2001)), "2.001 s");
+}
+
+TEST(BatchOptionsTest, RefusesBadCommandLines) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{}, "no input files"},
+        {{"-j", "2"}, "no input files"},
+        {{"-j", "0", "a.cif"}, "-j needs a whole number of at least 1, not \"0\""},
+        {{"-j", "2x", "a.cif"}, "-j needs a whole number of at least 1, not \"2x\""},
+        {{"a.cif", "--kesp"}, "--kesp needs a value"},
+        {{"--timeout", "-1", "a.cif"}, "--timeout needs a number of seconds, not \"-1\""},
+        {{"--timeout", "5s", "a.cif"}, "--timeout needs a number of seconds, not \"5s\""},
+        {{"--timeout", "nan", "a.cif"}, "--timeout needs a number of seconds, not \"nan\""},
+        {{"--timeout", "1e30", "a.cif"}, "--timeout needs a number of seconds, not \"1e30\""},
+        {{"a.cif", "--timeout"}, "--timeout needs a value"},
+        {{"--jobs", "2", "a.cif"}, "unknown option --jobs"}};
+    for (const auto& [args, message] : cases) {
+        std::string problem;
+        EXPECT_FALSE(parseBatchOptions(args, 4, problem).has_value()) << message;
+        EXPECT_EQ(problem, message);
+    }
+}
+
+}  // namespace
+}  // namespace molframe::tools

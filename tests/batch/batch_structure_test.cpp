@@ -1,0 +1,141 @@
+// One structure of a batch in memory: the row and results of a file that goes through, and the
+// row of each way it can fail.
+#include "batch/batch_structure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/cif_text.hpp"
+#include "support/scratch.hpp"
+
+namespace molframe::tools {
+namespace {
+
+using molframe::test::Scratch;
+
+/// A small molecule, C2 H3 N O, in a public file's layout.
+const std::string smallMolecule =
+    "data_small\n" + molframe::test::cellLines({"10.0", "11.0", "12.0", "90", "100.5", "90"}) +
+    molframe::test::atomSiteColumns() +
+    "O1 O 0.10 0.20 0.30\n"
+    "C1 C 0.20 0.20 0.30\n"
+    "N1 N 0.25 0.30 0.30\n"
+    "C2 C 0.20 0.10 0.40\n"
+    "H1 H 0.30 0.20 0.30\n"
+    "H2 H 0.20 0.05 0.45\n"
+    "H3 H 0.15 0.05 0.35\n";
+
+TEST(BatchStructureTest, ARowWithFormulaAtomsAndTheExtentsOfItsReport) {
+    Scratch dir;
+    dir.write("small.cif", smallMolecule);
+    const std::vector<RowResult> results =
+        runStructureFile(dir.file("small.cif"), std::nullopt, false);
+    ASSERT_EQ(results.size(), 1u);
+    const RowResult& result = results[0];
+    EXPECT_EQ(result.row.status, RowStatus::ok) << result.row.diagnostic;
+    EXPECT_EQ(result.row.file, dir.file("small.cif"));
+    EXPECT_EQ(result.row.molecule, "");
+    EXPECT_EQ(result.row.formula, "C2 H3 N O");
+    EXPECT_EQ(result.row.atoms, "7");
+    EXPECT_EQ(result.row.extents, extentsOfReport(result.report));
+    EXPECT_EQ(result.row.results, "");  // the batch names them when it writes them
+    EXPECT_EQ(atomsOfXyz(result.xyz), "7");
+    // Every atom selected: range mode over 1 to 7, at the end of the selection echo.
+    EXPECT_NE(result.report.find("    7    1    7\n"), std::string::npos) << result.report;
+}
+
+TEST(BatchStructureTest, AGivenSelectionIsUsedAsItIs) {
+    Scratch dir;
+    dir.write("small.cif", smallMolecule);
+    const std::vector<RowResult> results =
+        runStructureFile(dir.file("small.cif"), "\n2 0\n", false);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].row.status, RowStatus::ok);
+    EXPECT_NE(results[0].report.find("    7    1    2\n"), std::string::npos) << results[0].report;
+}
+
+TEST(BatchStructureTest, TheFirstImportNoteIsTheDiagnosticOfARowThatWentThrough) {
+    const std::string input = molframe::test::corpusPath("cod-7106028.cif").string();
+    const std::vector<RowResult> results = runStructureFile(input, std::nullopt, false);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].row.status, RowStatus::ok);
+    EXPECT_EQ(results[0].row.atoms, "300");
+    EXPECT_EQ(results[0].row.diagnostic, "note: 359 sites written; molframe reads the first 300");
+}
+
+TEST(BatchStructureTest, FailuresGiveOneRowWithTheirDiagnosticAndNoResults) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::optional<std::string> selection;
+        RowStatus status;
+        std::string diagnostic;  ///< "<dir>/" stands for the folder of the files
+    };
+    Scratch dir;
+    dir.write("small.cif", smallMolecule);
+    dir.write("broken.cif", "data_b\n_cell_length_a 1\nloop_\n_a\n_b\n1 2 3\n");
+    const Case cases[] = {
+        {"missing", "none.cif", std::nullopt, RowStatus::importFailed,
+         "<dir>/none.cif: cannot read: No such file or directory"},
+        {"folder", ".", std::nullopt, RowStatus::importFailed,
+         "<dir>/.: cannot read: is a directory"},
+        {"syntax", "broken.cif", std::nullopt, RowStatus::importFailed,
+         "<dir>/broken.cif:3:1: Wrong number of values in the loop"},
+        {"selection", "small.cif", "\nx 0\n", RowStatus::runFailed,
+         "kesp.dat, record 2: bad integer \"x\" in column 1"},
+        {"emptySelection", "small.cif", "", RowStatus::runFailed,
+         "kesp.dat, record 1: end of file"},
+    };
+    for (const Case& row : cases) {
+        const std::string input = dir.file(row.file);
+        const std::vector<RowResult> results = runStructureFile(input, row.selection, false);
+        ASSERT_EQ(results.size(), 1u) << row.name;
+        std::string diagnostic = row.diagnostic;
+        if (diagnostic.starts_with("<dir>/")) diagnostic = dir.file(diagnostic.substr(6));
+        EXPECT_EQ(results[0].row.status, row.status) << row.name;
+        EXPECT_EQ(results[0].row.diagnostic, diagnostic) << row.name;
+        EXPECT_EQ(results[0].row.file, input) << row.name;
+        EXPECT_EQ(results[0].row.atoms, "") << row.name;
+        EXPECT_EQ(results[0].report, "") << row.name;
+        EXPECT_EQ(results[0].xyz, "") << row.name;
+    }
+}
+
+TEST(BatchStructureTest, WithMoleculesEachMoleculeIsARowNumberedFromOne) {
+    // Two molecules: the larger first.
+    const std::string input = molframe::test::corpusPath("cod-1000006.cif").string();
+    const std::vector<RowResult> results = runStructureFile(input, std::nullopt, true);
+    ASSERT_EQ(results.size(), 2u);
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const SummaryRow& row = results[k].row;
+        EXPECT_EQ(row.status, RowStatus::ok) << k;
+        EXPECT_EQ(row.molecule, std::to_string(k + 1));
+        EXPECT_EQ(row.atoms, atomsOfXyz(results[k].xyz));
+        EXPECT_EQ(row.extents, extentsOfReport(results[k].report));
+    }
+    EXPECT_GT(std::stoi(results[0].row.atoms), std::stoi(results[1].row.atoms));
+
+    // Half of a dimer on an inversion centre in the file: the whole dimer here.
+    const std::vector<RowResult> dimer = runStructureFile(
+        molframe::test::corpusPath("cod-1000004.cif").string(), std::nullopt, true);
+    ASSERT_EQ(dimer.size(), 1u);
+    EXPECT_EQ(dimer[0].row.formula, "C58 H60 Cu2 I2 P4");
+    EXPECT_EQ(dimer[0].row.atoms, "126");
+}
+
+TEST(BatchStructureTest, WithMoleculesAnExtendedNetworkIsOneRowThatSaysSo) {
+    const std::string input = molframe::test::corpusPath("cod-2016949.cif").string();
+    const std::vector<RowResult> results = runStructureFile(input, std::nullopt, true);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].row.status, RowStatus::network);
+    EXPECT_EQ(results[0].row.molecule, "");
+    EXPECT_EQ(results[0].row.diagnostic,
+              "extended network: the atoms bonded to Al1 reach its lattice translate, so the "
+              "structure has no discrete molecule");
+    EXPECT_EQ(results[0].report, "");
+}
+
+}  // namespace
+}  // namespace molframe::tools

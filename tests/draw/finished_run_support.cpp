@@ -1,0 +1,34 @@
+#include "draw/finished_run_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace molframe::test {
+
+namespace fs = std::filesystem;
+
+fs::path finishedExampleRun(const Scratch& scratch, const std::string& name) {
+    const fs::path folder = scratch.path() / name;
+    fs::create_directories(folder);
+    for (const char* file : {"at.cif", "kesp.dat"}) {
+        fs::copy_file(sourcePath("examples/" + name + "/" + file), folder / file);
+    }
+    const ProcessResult result = runMolframeIn(folder);
+    EXPECT_EQ(result.status, 0) << name << ": " << result.err;
+    return folder;
+}
+
+tools::FinishedRun handMadeRun(const std::vector<FrameAtom>& atoms,
+                               const std::array<double, 3>& extents, const std::string& name) {
+    tools::FinishedRun run;
+    run.name = name;
+    run.extents = extents;
+    for (const FrameAtom& atom : atoms) {
+        run.label.push_back(atom.typeSymbol + std::to_string(run.label.size() + 1));
+        run.typeSymbol.push_back(atom.typeSymbol);
+        run.position.push_back(atom.position);
+        run.selected.push_back(atom.selected);
+    }
+    return run;
+}
+
+}  // namespace molframe::test

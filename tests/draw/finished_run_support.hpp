@@ -1,0 +1,34 @@
+// Test support for the pictures and the report page: finished runs of the bundled examples,
+// and small molecules made by hand in their frame.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scratch.hpp"
+#include "draw/finished_run.hpp"
+
+namespace molframe::test {
+
+/// The three bundled examples, each a folder of examples/ with "at.cif" and "kesp.dat".
+inline const std::vector<std::string> exampleNames = {"cod-1100772", "dk-ml7-66", "esser-jw367"};
+
+/// Runs molframe on examples/<name> in the folder <scratch>/<name>; that folder then holds the
+/// finished run ("at.dat", "mc.xyz"). Fails the test when molframe does not end with 0.
+std::filesystem::path finishedExampleRun(const Scratch& scratch, const std::string& name);
+
+/// One atom of a hand-made molecule: type symbol and position along VL, VS, VV in Å.
+struct FrameAtom {
+    std::string typeSymbol;
+    std::array<double, 3> position;
+    bool selected = true;
+};
+
+/// A finished run of the atoms, labelled by type symbol and number, with these extents.
+tools::FinishedRun handMadeRun(const std::vector<FrameAtom>& atoms,
+                               const std::array<double, 3>& extents,
+                               const std::string& name = "hand-made");
+
+}  // namespace molframe::test

@@ -1,0 +1,268 @@
+// Frame pictures: where the atoms land in the two views, their colours and order, the extents'
+// ellipses, and that everything stays inside its view.
+#include "draw/frame_picture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/scratch.hpp"
+#include "draw/finished_run_support.hpp"
+
+namespace molframe::tools {
+namespace {
+
+namespace fs = std::filesystem;
+using molframe::test::FrameAtom;
+using molframe::test::handMadeRun;
+using molframe::test::Scratch;
+
+template <class Kind>
+std::vector<Kind> shapesOf(const Picture& picture) {
+    std::vector<Kind> found;
+    for (const Shape& shape : picture.shapes) {
+        if (const Kind* kind = std::get_if<Kind>(&shape)) found.push_back(*kind);
+    }
+    return found;
+}
+
+/// The atoms' discs of one view, in painting order.
+std::vector<Disc> atomDiscs(const Picture& picture, std::size_t view) {
+    std::vector<Disc> discs;
+    for (const Disc& disc : shapesOf<Disc>(picture)) {
+        if (disc.atom && disc.view == view) discs.push_back(disc);
+    }
+    return discs;
+}
+
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+TEST(FramePictureTest, LinearMoleculeAlongVLLiesOnTheCentreLineOfBothViews) {
+    const FinishedRun run = handMadeRun(
+        {{"C", {-2.25, 0, 0}}, {"C", {-0.75, 0, 0}}, {"C", {0.75, 0, 0}}, {"O", {2.1, 0, 0}}},
+        {2.5, 0, 0});
+    const Picture picture = drawFramePicture(run);
+    const double s = picture.pixelsPerAngstrom;
+    ASSERT_GT(s, 0);
+    for (std::size_t view = 0; view < 2; ++view) {
+        const Point origin = picture.views[view].origin;
+        const std::vector<Disc> discs = atomDiscs(picture, view);
+        ASSERT_EQ(discs.size(), run.atomCount());
+        for (const Disc& disc : discs) {
+            EXPECT_DOUBLE_EQ(disc.centre.y, origin.y) << "view " << view << " atom " << *disc.atom;
+            EXPECT_DOUBLE_EQ(disc.centre.x, origin.x + s * run.position[*disc.atom][0]);
+        }
+    }
+    // Both views share one horizontal centre line and one scale.
+    EXPECT_DOUBLE_EQ(picture.views[0].origin.y, picture.views[1].origin.y);
+}
+
+TEST(FramePictureTest, SquareInTheVLVSPlaneIsASquareDownVVAndALineDownVS) {
+    const FinishedRun run = handMadeRun(
+        {{"C", {1, 1, 0}}, {"C", {-1, 1, 0}}, {"C", {-1, -1, 0}}, {"C", {1, -1, 0}}}, {2, 2, 0});
+    const Picture picture = drawFramePicture(run);
+    const double side = 2 * picture.pixelsPerAngstrom;
+
+    std::vector<Disc> discs = atomDiscs(picture, 0);
+    ASSERT_EQ(discs.size(), 4u);
+    std::sort(discs.begin(), discs.end(),
+              [](const Disc& a, const Disc& b) { return *a.atom < *b.atom; });
+    for (std::size_t k = 0; k < 4; ++k) {
+        // Neighbours one side apart, opposite corners one diagonal.
+        EXPECT_NEAR(distance(discs[k].centre, discs[(k + 1) % 4].centre), side, 1e-9);
+        EXPECT_NEAR(distance(discs[k].centre, discs[(k + 2) % 4].centre), side * std::sqrt(2.0),
+                    1e-9);
+    }
+    // VS up: the atoms with VS = 1 are above (smaller y) those with VS = -1.
+    EXPECT_LT(discs[0].centre.y, discs[3].centre.y);
+    EXPECT_GT(discs[0].centre.x, discs[1].centre.x);
+
+    const Point origin = picture.views[1].origin;
+    for (const Disc& disc : atomDiscs(picture, 1)) {
+        EXPECT_DOUBLE_EQ(disc.centre.y, origin.y);
+        EXPECT_NEAR(std::abs(disc.centre.x - origin.x), side / 2, 1e-9);
+    }
+}
+
+TEST(FramePictureTest, AtomsInTheirElementColoursSizedByCovalentRadius) {
+    // Far apart in the VL-VS plane, all at one depth down VV: no shade, no overlap.
+    const std::vector<FrameAtom> atoms = {{"O", {-4, 0, 0}}, {"N", {-2, 0, 0}}, {"C1", {0, 0, 0}},
+                                          {"H", {2, 0, 0}},  {"Cl", {4, 0, 0}}, {"Fe3+", {0, 3, 0}},
+                                          {"Xx", {0, -3, 0}}};
+    const FinishedRun run = handMadeRun(atoms, {5, 4, 0});
+    const Picture picture = drawFramePicture(run);
+    for (const Disc& disc : atomDiscs(picture, 0)) {
+        const gemmi::El element = elementOfTypeSymbol(run.typeSymbol[*disc.atom]);
+        EXPECT_EQ(disc.fill, elementColour(element)) << run.typeSymbol[*disc.atom];
+        EXPECT_DOUBLE_EQ(disc.radius, discOverCovalentRadius * covalentRadius(element) *
+                                          picture.pixelsPerAngstrom);
+    }
+}
+
+TEST(FramePictureTest, FormulaInTheTitleAndTheLegendInItsOrder) {
+    // Element symbols as molframe-import reads them; a type symbol of no element counts as X.
+    const FinishedRun run = handMadeRun({{"O2-", {-2, 0, 0}},
+                                         {"C1", {0, 0, 0}},
+                                         {"Wat", {2, 0, 0}},
+                                         {"C", {0, 1.5, 0}},
+                                         {"H", {0, -1, 0}}},
+                                        {2, 1, 0});
+    EXPECT_EQ(formulaOf(run), "C2 H O X");
+    const Picture picture = drawFramePicture(run);
+    EXPECT_EQ(picture.title, "hand-made \u2014 C2 H O X");
+    std::vector<Rgb> legend;
+    for (const Disc& disc : shapesOf<Disc>(picture)) {
+        if (!disc.atom) legend.push_back(disc.fill);
+    }
+    EXPECT_EQ(legend, (std::vector<Rgb>{elementColour(gemmi::El::C), elementColour(gemmi::El::H),
+                                        elementColour(gemmi::El::O), elementColour(gemmi::El::X)}));
+}
+
+/// True when every part of `light` is at least `share` of the way from `colour` to white.
+bool lighterBy(Rgb light, Rgb colour, double share) {
+    const auto part = [share](uint8_t l, uint8_t c) { return l >= c + share * (255 - c) - 0.5; };
+    return part(light.red, colour.red) && part(light.green, colour.green) &&
+           part(light.blue, colour.blue);
+}
+
+TEST(FramePictureTest, UnselectedAtomsAreFadedAndFartherAtomsLighter) {
+    const FinishedRun run =
+        handMadeRun({{"O", {-1, 0, 2}}, {"O", {1, 0, -2}}, {"O", {0, 1, 0}, false}}, {2, 1, 2});
+    const Picture picture = drawFramePicture(run);
+    const Rgb red = elementColour(gemmi::El::O);
+    for (const Disc& disc : atomDiscs(picture, 0)) {
+        switch (*disc.atom) {
+            case 0:
+                EXPECT_EQ(disc.fill, red);
+                break;  // nearest down VV
+            case 1:
+                EXPECT_TRUE(lighterBy(disc.fill, red, 0.2));
+                break;
+            case 2:
+                EXPECT_TRUE(lighterBy(disc.fill, red, 0.6));
+                break;
+        }
+        if (*disc.atom > 0) {
+            EXPECT_NE(disc.fill, red);
+        }
+    }
+}
+
+TEST(FramePictureTest, DrawnBackToFront) {
+    // Down VV the viewer is on the +VV side; down VS on the -VS side (VL x VV = -VS).
+    Scratch dir;
+    const fs::path folder = molframe::test::finishedExampleRun(dir, "dk-ml7-66");
+    const FinishedRun run = readFinishedRun(runFilesOf(folder));
+    const Picture picture = drawFramePicture(run);
+    const auto depths = [&](std::size_t view, std::size_t axis, double sign) {
+        std::vector<double> depth;
+        for (const Disc& disc : atomDiscs(picture, view)) {
+            depth.push_back(sign * run.position[*disc.atom][axis]);
+        }
+        return depth;
+    };
+    for (const auto& depth : {depths(0, 2, 1.0), depths(1, 1, -1.0)}) {
+        EXPECT_EQ(depth.size(), run.atomCount());
+        EXPECT_TRUE(std::is_sorted(depth.begin(), depth.end()));
+    }
+}
+
+bool hasLine(const Picture& picture, Point from, Point to) {
+    const auto near = [](Point a, Point b) { return distance(a, b) < 1e-9; };
+    return std::any_of(picture.shapes.begin(), picture.shapes.end(), [&](const Shape& shape) {
+        const Line* line = std::get_if<Line>(&shape);
+        return line && near(line->from, from) && near(line->to, to);
+    });
+}
+
+TEST(FramePictureTest, HalfBondsFromEachBondedAtomToTheMidpoint) {
+    // 1.5 Å apart: neighbours bonded, the two ends (3 Å) not.
+    const FinishedRun run =
+        handMadeRun({{"C", {-1.5, 0, 0.2}}, {"C", {0, 0.3, 0}}, {"C", {1.5, 0, -0.2}}}, {2, 1, 1});
+    const Picture picture = drawFramePicture(run);
+    for (std::size_t view = 0; view < 2; ++view) {
+        std::vector<Point> at(run.atomCount());
+        for (const Disc& disc : atomDiscs(picture, view)) at[*disc.atom] = disc.centre;
+        const auto middle = [&](std::size_t a, std::size_t b) {
+            return Point{(at[a].x + at[b].x) / 2, (at[a].y + at[b].y) / 2};
+        };
+        for (const auto& [a, b] : {std::pair{0, 1}, std::pair{1, 2}}) {
+            EXPECT_TRUE(hasLine(picture, at[a], middle(a, b))) << view << ": " << a << "-" << b;
+            EXPECT_TRUE(hasLine(picture, at[b], middle(a, b))) << view << ": " << b << "-" << a;
+        }
+        EXPECT_FALSE(hasLine(picture, at[0], middle(0, 2)));
+        EXPECT_FALSE(hasLine(picture, at[2], middle(0, 2)));
+    }
+}
+
+TEST(FramePictureTest, ExtentsAreDashedEllipsesOfThoseHalfLengthsLabelledInAngstrom) {
+    const FinishedRun run =
+        handMadeRun({{"C", {1, 0.5, 0.25}}, {"C", {-1, -0.5, -0.25}}}, {3.5, 1.25, 0.5});
+    const Picture picture = drawFramePicture(run);
+    const double s = picture.pixelsPerAngstrom;
+    const std::vector<Ellipse> ellipses = shapesOf<Ellipse>(picture);
+    ASSERT_EQ(ellipses.size(), 2u);
+    const std::array<double, 2> up = {run.extents[1], run.extents[2]};
+    for (std::size_t view = 0; view < 2; ++view) {
+        EXPECT_DOUBLE_EQ(ellipses[view].centre.x, picture.views[view].origin.x);
+        EXPECT_DOUBLE_EQ(ellipses[view].centre.y, picture.views[view].origin.y);
+        EXPECT_DOUBLE_EQ(ellipses[view].halfWidth, s * run.extents[0]);
+        EXPECT_DOUBLE_EQ(ellipses[view].halfHeight, s * up[view]);
+    }
+    std::vector<std::string> texts;
+    for (const Text& text : shapesOf<Text>(picture)) texts.push_back(text.text);
+    for (const char* label : {"3.50 \u00C5", "1.25 \u00C5", "0.50 \u00C5"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
+    }
+    EXPECT_EQ(picture.title, "hand-made \u2014 C2");
+    for (const char* name : {"VL", "VS", "VV"}) {
+        EXPECT_GE(std::count(texts.begin(), texts.end(), name), 1) << name;
+    }
+}
+
+/// True when the box of half-sizes (w, h) around the centre lies inside the frame.
+bool inside(const Frame& frame, Point centre, double w, double h) {
+    return centre.x - w >= frame.corner.x && centre.x + w <= frame.corner.x + frame.width &&
+           centre.y - h >= frame.corner.y && centre.y + h <= frame.corner.y + frame.height;
+}
+
+TEST(FramePictureTest, EveryAtomAndExtentInsideItsView) {
+    Scratch dir;
+    std::vector<FinishedRun> runs = {
+        handMadeRun({{"C", {-30, 0, 0}}, {"C", {30, 0, 0}}}, {42.4, 0, 0}),
+        handMadeRun({{"Gd", {0, 0, 0}}}, {0, 0, 0}),
+        handMadeRun({{"C", {0, 20, 0}}, {"C", {0, -20, 0}}, {"C", {1, 0, 0}}}, {1, 28.3, 0})};
+    for (const std::string& name : molframe::test::exampleNames) {
+        runs.push_back(readFinishedRun(runFilesOf(molframe::test::finishedExampleRun(dir, name))));
+    }
+    for (const FinishedRun& run : runs) {
+        const Picture picture = drawFramePicture(run);
+        const std::vector<Frame> frames = shapesOf<Frame>(picture);
+        ASSERT_EQ(frames.size(), 2u);
+        for (std::size_t view = 0; view < 2; ++view) {
+            for (const Disc& disc : atomDiscs(picture, view)) {
+                EXPECT_TRUE(inside(frames[view], disc.centre, disc.radius, disc.radius))
+                    << run.name << " view " << view << " atom " << *disc.atom;
+            }
+            const Ellipse ellipse = shapesOf<Ellipse>(picture)[view];
+            EXPECT_TRUE(inside(frames[view], ellipse.centre, ellipse.halfWidth, ellipse.halfHeight))
+                << run.name << " view " << view;
+        }
+        for (const Frame& frame : frames) {
+            EXPECT_TRUE(
+                inside({{0, 0}, picture.width, picture.height, {}},
+                       {frame.corner.x + frame.width / 2, frame.corner.y + frame.height / 2},
+                       frame.width / 2, frame.height / 2));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace molframe::tools
