@@ -89,14 +89,14 @@ std::string textBytes(const py::handle& text) {
 }
 
 void raiseFileProblem(const py::handle& path, const FileProblem& problem) {
-    if (problem.notRegular) {
-        const py::object name = py::module_::import("os").attr("fsdecode")(path);
+    const py::object name = py::module_::import("os").attr("fsdecode")(path);
+    if (problem.notRegular && problem.error == 0) {
         const std::string text = py::str(name);
         PyErr_Format(PyExc_OSError, "%s: not a regular file", text.c_str());
         throw py::error_already_set();
     }
-    errno = problem.error;
-    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+    errno = problem.error;  // a folder: IsADirectoryError, as open() raises it
+    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, name.ptr());
     throw py::error_already_set();
 }
 

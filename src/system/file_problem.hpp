@@ -8,7 +8,7 @@
 namespace molframe {
 
 struct FileProblem {
-    int error = 0;            ///< errno of the failed call, 0 when none
+    int error = 0;            ///< errno of the failed call (EISDIR for a folder refused), or 0
     bool notRegular = false;  ///< refused: not a regular file
 
     explicit operator bool() const { return error != 0 || notRegular; }

@@ -35,7 +35,7 @@ std::optional<std::string> readInputFile(const std::string& path, FileProblem& p
         return std::nullopt;
     }
     if (!S_ISREG(status.st_mode)) {
-        problem = {0, true};
+        problem = {S_ISDIR(status.st_mode) ? EISDIR : 0, true};
         return std::nullopt;
     }
     stage = InputStage::read;

@@ -28,8 +28,25 @@ std::string temporaryName() {
     return name;
 }
 
+/// True when the link leads through /proc, to an open descriptor (/dev/stdout, /dev/fd/1,
+/// /proc/self/fd/1): a hop whose folder is in /proc. Such a link is a system's, not a file's.
+bool leadsToOpenDescriptor(const fs::path& link) {
+    fs::path current = link;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code code;
+        const fs::path parent = current.has_parent_path() ? current.parent_path() : ".";
+        const fs::path folder = fs::canonical(parent, code);
+        if (!code && (folder == "/proc" || folder.string().starts_with("/proc/"))) return true;
+        if (!fs::is_symlink(current, code)) return false;
+        const fs::path next = fs::read_symlink(current, code);
+        if (code) return false;
+        current = next.is_absolute() ? next : parent / next;
+    }
+    return false;
+}
+
 /// What may stand at the target: nothing, a regular file its owner may write (its mode kept in
-/// `mode`), or a symbolic link to a regular file or to nothing.
+/// `mode`), or a symbolic link to a regular file or to nothing that is not an open descriptor.
 FileProblem checkTarget(const fs::path& target, mode_t& mode, bool& keepMode) {
     keepMode = false;
     struct stat status {};
@@ -45,6 +62,7 @@ FileProblem checkTarget(const fs::path& target, mode_t& mode, bool& keepMode) {
         return {};
     }
     if (!S_ISLNK(status.st_mode)) return {0, true};
+    if (leadsToOpenDescriptor(target)) return {0, true};
     struct stat linked {};
     if (::stat(target.c_str(), &linked) == 0 && !S_ISREG(linked.st_mode)) return {0, true};
     return {};

@@ -22,8 +22,9 @@ int writeAll(int fd, std::string_view text);
 /// One output on its way: a temporary file beside the target until commit() renames it over
 /// the target. A regular file at the target keeps its mode, and one its owner may not write is
 /// not replaced (EACCES); a new file gets 0666 less the umask. A symbolic link at the target is
-/// replaced, never followed, unless it leads to something that is not a regular file. A folder
-/// (EISDIR), FIFO, device or socket at the target, or a link to one, is refused (notRegular).
+/// replaced, never followed, unless it leads to something that is not a regular file or to an
+/// open descriptor (/dev/stdout). A folder (EISDIR), FIFO, device or socket at the target, or a
+/// link to one, is refused (notRegular).
 class PendingFile {
   public:
     /// Checks the target and creates the temporary file; a failure shows in problem().

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -100,37 +101,41 @@ bool eventually(const std::function<bool()>& condition) {
     return true;
 }
 
-/// A FIFO standing for a structure file that never comes: a reader blocks on it. writer()
-/// opens its other end once a reader has it open, and keeps it open.
-class StalledInput {
+/// A structure whose molecules take seconds to grow: 60,000 carbon sites within 0.04 Å of one
+/// another, every pair of them compared. Every other structure of these tests takes
+/// milliseconds, so a worker that has spent a fifth of a second is on this one.
+class SlowStructure {
   public:
-    explicit StalledInput(const fs::path& path) : path_(path) {
-        if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    explicit SlowStructure(const fs::path& path) {
+        std::string cif = "data_slow\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                          "_atom_site_fract_y\n_atom_site_fract_z\n";
+        for (int k = 0; k < 60000; ++k) {
+            const double shift = 0.004 * ((k * 7919) % 1000) / 1000.0;
+            cif += "C" + std::to_string(k) + " C " + std::to_string(0.5 + shift) + " " +
+                   std::to_string(0.5 + shift / 2) + " 0.5\n";
+        }
+        molframe::test::writeFile(path, cif);
     }
-    ~StalledInput() {
-        if (writer_ >= 0) ::close(writer_);
-    }
-    StalledInput(const StalledInput&) = delete;
-    StalledInput& operator=(const StalledInput&) = delete;
 
-    /// Waits until a process reads the FIFO; false when none does within a minute.
-    bool awaitReader() {
-        return eventually([this] {
-            writer_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-            return writer_ >= 0;
+    /// Waits until the worker has spent a fifth of a second of processor time; false when it
+    /// has not within a minute.
+    static bool awaitWorkerOnIt(pid_t worker) {
+        return eventually([worker] {
+            std::ifstream stat("/proc/" + std::to_string(worker) + "/stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), {});
+            const std::size_t close = text.rfind(')');
+            if (close == std::string::npos) return false;
+            std::istringstream fields(text.substr(close + 2));
+            std::string field;
+            long ticks = 0;
+            for (int k = 3; k <= 15 && fields >> field; ++k) {
+                if (k == 14 || k == 15) ticks += std::stol(field);  // utime, stime
+            }
+            return ticks * 5 >= ::sysconf(_SC_CLK_TCK);
         });
     }
-    /// True when no process has the FIFO open for reading any more.
-    bool readerGone() const {
-        const auto previous = std::signal(SIGPIPE, SIG_IGN);
-        const bool gone = ::write(writer_, "x", 1) < 0 && errno == EPIPE;
-        std::signal(SIGPIPE, previous);
-        return gone;
-    }
-
-  private:
-    fs::path path_;
-    int writer_ = -1;
 };
 
 /// The one worker process of a batch run with -j 1, once it is there.
@@ -409,39 +414,44 @@ class BatchSignalTest : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(BatchSignalTest, StopsWritesTheSummaryAndLeavesNothingBehind) {
     Scratch dir;
     fs::create_directory(dir.path() / "tmp");
-    StalledInput stalled(dir.path() / "stalled.cif");
+    SlowStructure slow(dir.path() / "slow.cif");
     const std::vector<std::string> names = molframe::test::corpusStructureNames();
-    std::vector<std::string> args = {"TMPDIR=" + dir.file("tmp"), batch, "-j", "1", "-o", "out"};
-    std::vector<std::string> inputs = {corpus(names[0]), corpus(names[1]), "stalled.cif"};
+    std::vector<std::string> args = {"TMPDIR=" + dir.file("tmp"), batch, "--molecules", "-j", "1",
+                                     "-o", "out"};
+    std::vector<std::string> inputs = {corpus("cod-1000004.cif"), corpus("cod-2001826.cif"),
+                                       "slow.cif"};
     for (std::size_t k = 2; k < 32; ++k) inputs.push_back(corpus(names[k]));
     args.insert(args.end(), inputs.begin(), inputs.end());
 
     BackgroundProgram run("/usr/bin/env", args, dir.path());
-    ASSERT_TRUE(stalled.awaitReader());
     const pid_t worker = onlyWorkerOf(run.pid());
     ASSERT_GT(worker, 0);
+    ASSERT_TRUE(SlowStructure::awaitWorkerOnIt(worker));
     ::kill(run.pid(), GetParam().signal);
     const ProcessResult result = run.wait();
 
     EXPECT_EQ(result.status, GetParam().status);
     EXPECT_EQ(result.err, "molframe-batch: stopped by " + std::string(GetParam().name) +
                               "; structures not done are marked not-run\n");
+    // The molecules of the first two structures, then one row for each structure not done.
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
-    ASSERT_EQ(rows.size(), inputs.size());
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        EXPECT_EQ(rows[k].file, inputs[k]);
-        if (k < 2) {
-            EXPECT_EQ(rows[k].status, "ok") << k;
-            continue;
-        }
-        EXPECT_EQ(rows[k].status, "not-run") << k;
-        EXPECT_EQ(rows[k].diagnostic,
-                  "stopped by " + std::string(GetParam().name) + (k == 2 ? " while running" : ""));
+    std::vector<std::string> written;
+    std::size_t k = 0;
+    for (; k < rows.size() && rows[k].file != "slow.cif"; ++k) {
+        EXPECT_EQ(rows[k].status, "ok") << k;
+        EXPECT_TRUE(rows[k].file == inputs[0] || rows[k].file == inputs[1]) << rows[k].file;
+        written.push_back(rows[k].results);
     }
-    EXPECT_EQ(linesOf(result.out).size(), inputs.size() + 1);
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({stemOf(names[0]), stemOf(names[1])}));
+    ASSERT_EQ(rows.size() - k, inputs.size() - 2);
+    for (std::size_t input = 2; input < inputs.size(); ++input, ++k) {
+        EXPECT_EQ(rows[k].file, inputs[input]);
+        EXPECT_EQ(rows[k].status, "not-run") << k;
+        EXPECT_EQ(rows[k].diagnostic, "stopped by " + std::string(GetParam().name) +
+                                          (input == 2 ? " while running" : ""));
+    }
+    EXPECT_EQ(linesOf(result.out).size(), rows.size() + 1);
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
     EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
-    EXPECT_TRUE(stalled.readerGone());
     EXPECT_TRUE(::kill(worker, 0) != 0 && errno == ESRCH);
 }
 
@@ -452,45 +462,55 @@ INSTANTIATE_TEST_SUITE_P(Signals, BatchSignalTest,
 
 TEST(BatchCommandTest, AStructureThatTakesTooLongIsEndedAndTheOthersGoOn) {
     Scratch dir;
-    StalledInput stalled(dir.path() / "stalled.cif");
+    SlowStructure slow(dir.path() / "slow.cif");
     const ProcessResult result = molframe::test::runProgram(
         batch,
-        {"-j", "1", "--timeout", "1.5", "-o", "out", corpus("cod-2016949.cif"), "stalled.cif",
-         corpus("cod-1000049.cif")},
+        {"--molecules", "-j", "1", "--timeout", "1.5", "-o", "out", corpus("cod-1000004.cif"),
+         "slow.cif", corpus("cod-2001826.cif")},
         dir.path());
     EXPECT_EQ(result.status, 1);
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].status, "ok");
-    EXPECT_EQ(rows[1].status, "timeout");
-    EXPECT_EQ(rows[1].diagnostic, "no result within 1.5 s");
-    EXPECT_EQ(rows[2].status, "ok");
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
+    std::vector<std::string> written;
+    for (const TsvRow& row : rows) {
+        if (row.file == "slow.cif") {
+            EXPECT_EQ(row.status, "timeout");
+            EXPECT_EQ(row.diagnostic, "no result within 1.5 s");
+            continue;
+        }
+        EXPECT_EQ(row.status, "ok") << row.file;
+        written.push_back(row.results);
+    }
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
 }
 
 // A worker killed from outside, as the system does when memory runs out: only its structure
 // is lost, and the summary of the others is whole.
 TEST(BatchCommandTest, AWorkerThatDiesLosesOnlyItsStructure) {
     Scratch dir;
-    StalledInput stalled(dir.path() / "stalled.cif");
+    SlowStructure slow(dir.path() / "slow.cif");
     BackgroundProgram run(batch,
-                          {"-j", "1", "--timeout", "0", "-o", "out", corpus("cod-2016949.cif"),
-                           "stalled.cif", corpus("cod-1000049.cif")},
+                          {"--molecules", "-j", "1", "--timeout", "0", "-o", "out",
+                           corpus("cod-1000004.cif"), "slow.cif", corpus("cod-2001826.cif")},
                           dir.path());
-    ASSERT_TRUE(stalled.awaitReader());
     const pid_t worker = onlyWorkerOf(run.pid());
     ASSERT_GT(worker, 0);
+    ASSERT_TRUE(SlowStructure::awaitWorkerOnIt(worker));
     ::kill(worker, SIGKILL);
     const ProcessResult result = run.wait();
 
     EXPECT_EQ(result.status, 1);
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].status, "ok");
-    EXPECT_EQ(rows[1].status, "crashed");
-    EXPECT_EQ(rows[1].diagnostic, "ended by signal 9 (Killed)");
-    EXPECT_EQ(rows[2].status, "ok");
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
+    std::vector<std::string> written;
+    for (const TsvRow& row : rows) {
+        if (row.file == "slow.cif") {
+            EXPECT_EQ(row.status, "crashed");
+            EXPECT_EQ(row.diagnostic, "ended by signal 9 (Killed)");
+            continue;
+        }
+        EXPECT_EQ(row.status, "ok") << row.file;
+        written.push_back(row.results);
+    }
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
 }
 
 // A file-size limit stands for a full disk: each file is written whole or not at all, and a

@@ -80,7 +80,7 @@ TEST(BatchStructureTest, FailuresGiveOneRowWithTheirDiagnosticAndNoResults) {
         {"missing", "none.cif", std::nullopt, RowStatus::importFailed,
          "<dir>/none.cif: cannot read: No such file or directory"},
         {"folder", ".", std::nullopt, RowStatus::importFailed,
-         "<dir>/.: cannot read: is a directory"},
+         "<dir>/.: cannot read: not a regular file"},
         {"syntax", "broken.cif", std::nullopt, RowStatus::importFailed,
          "<dir>/broken.cif:3:1: Wrong number of values in the loop"},
         {"selection", "small.cif", "\nx 0\n", RowStatus::runFailed,

@@ -3,6 +3,7 @@
 #include "import/import_command.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <ostream>
@@ -206,23 +207,32 @@ TEST(ImportMoleculeTest, WithoutMoleculeTheAsymmetricUnitWithElementSymbols) {
                                        "O\nH\nC\n"));
 }
 
-// Devices and open descriptors are written to, never replaced.
-TEST(ImportOutputTest, DevicesAndDescriptorsAreWrittenDirectly) {
+// Devices, FIFOs and open descriptors are refused, never written to or replaced: standard
+// output is "-o -".
+TEST(ImportOutputTest, DevicesFifosAndDescriptorsAreRefused) {
     Scratch dir;
     dir.write("in.cif", smallCif);
-    ProcessResult result = runImporter(dir, {"in.cif", "-o", "/dev/stdout"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, smallAtCif);  // standard output is a file here
-    EXPECT_EQ(fs::symlink_status("/dev/stdout").type(), fs::file_type::symlink);
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    // As /dev/stdout is: a link to the open descriptor, here a regular file.
+    fs::create_symlink("/proc/self/fd/1", dir.path() / "stdout");
+    for (const char* target : {"stdout", "/dev/null", "/dev/full", "pipe"}) {
+        const fs::file_type kind = fs::symlink_status(fs::path(dir.path()) / target).type();
+        const ProcessResult result = runImporter(dir, {"in.cif", "-o", target});
+        EXPECT_EQ(result.status, 2) << target;
+        EXPECT_EQ(result.err, "molframe-import: " + std::string(target) +
+                                  ": cannot write: not a regular file\n");
+        EXPECT_EQ(fs::symlink_status(fs::path(dir.path()) / target).type(), kind) << target;
+    }
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"in.cif", "pipe", "stdout"}));
+}
 
-    result = runImporter(dir, {"in.cif", "-o", "/dev/null"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(fs::symlink_status("/dev/null").type(), fs::file_type::character);
-
-    result = runImporter(dir, {"in.cif", "-o", "/dev/full"});
+// A FIFO given as the CIF is refused at once, never waited on.
+TEST(ImportOutputTest, AFifoAsInputIsRefused) {
+    Scratch dir;
+    ASSERT_EQ(::mkfifo(dir.file("in.cif").c_str(), 0600), 0);
+    const ProcessResult result = runImporter(dir, {"in.cif", "-o", "at.cif"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "molframe-import: /dev/full: cannot write: No space left on device\n");
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"in.cif"});
+    EXPECT_EQ(result.err, "molframe-import: in.cif: cannot read: not a regular file\n");
 }
 
 TEST(ImportOutputTest, AFailingStandardOutputIsAnError) {
@@ -280,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missingFile",
                     {"--kesp", "all", "none.cif"},
                     "molframe-import: none.cif: cannot read: No such file or directory\n"},
-        FailureCase{"folder", {"."}, "molframe-import: .: cannot read: is a directory\n"},
+        FailureCase{"folder", {"."}, "molframe-import: .: cannot read: not a regular file\n"},
         FailureCase{"syntaxError",
                     {"--kesp", "all", "broken.cif"},
                     "molframe-import: broken.cif:3:1: Wrong number of values in the loop\n"},

@@ -77,6 +77,7 @@ TEST(WriteFilesWholeTest, FoldersFifosAndDevicesAreRefusedAndTheOtherFilesKept) 
     ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
     fs::create_symlink("/dev/null", dir.path() / "link-to-null");
     fs::create_symlink("folder", dir.path() / "link-to-folder");
+    fs::create_symlink("/proc/self/fd/1", dir.path() / "stdout");  // as /dev/stdout is
     dir.write("at.cif", "old\n");
     const std::pair<fs::path, std::string> cases[] = {
         {dir.path() / "folder", ": cannot write: Is a directory"},
@@ -84,6 +85,7 @@ TEST(WriteFilesWholeTest, FoldersFifosAndDevicesAreRefusedAndTheOtherFilesKept) 
         {"/dev/null", ": cannot write: not a regular file"},
         {dir.path() / "link-to-null", ": cannot write: not a regular file"},
         {dir.path() / "link-to-folder", ": cannot write: not a regular file"},
+        {dir.path() / "stdout", ": cannot write: not a regular file"},
         {dir.path() / "no" / "x.cif", ": cannot write: No such file or directory"}};
     for (const auto& [target, cause] : cases) {
         const fs::file_type kind = kindOf(target);
@@ -93,7 +95,7 @@ TEST(WriteFilesWholeTest, FoldersFifosAndDevicesAreRefusedAndTheOtherFilesKept) 
         EXPECT_EQ(dir.read("at.cif"), "old\n") << target;
     }
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"at.cif", "folder", "link-to-folder",
-                                                             "link-to-null", "pipe"}));
+                                                             "link-to-null", "pipe", "stdout"}));
 }
 
 // The temporary name does not grow with the target's: a name of 255 bytes, the most a file
