@@ -19,11 +19,13 @@ all: build
 deps:
 	@bash .ci/deps
 
+# The build prints its warnings and errors, not a line per file.
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_RULE_MESSAGES=OFF >/dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@echo "building in $(BUILD) with $(JOBS) jobs"
+	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 # Builds molframe alone (not the tests and companions) and runs it in a scratch folder under
 # the build tree; examples/ is never written.
@@ -48,13 +50,21 @@ pictures: build
 	  echo "examples/$$name/frame.svg, frame.png" || exit 1; \
 	done
 
+# Every test; the whole log goes to $(BUILD)/ctest.log, and the terminal gets the count, the
+# output of each failed test and the list of failures.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "testing (log: $(BUILD)/ctest.log)"
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) > ctest.log 2>&1; status=$$?; \
+	  grep -v -E '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' ctest.log | \
+	  grep -v -E '^(Test project|$$)' | cut -c 1-200; exit $$status
 
 test-asan: deps
-	@cmake -S . -B $(ASANBUILD) -DCMAKE_BUILD_TYPE=Debug -DMOLFRAME_SANITIZE=ON >/dev/null
-	@cmake --build $(ASANBUILD) -j $(JOBS)
-	@cd $(ASANBUILD) && ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(ASANBUILD) -DCMAKE_BUILD_TYPE=Debug -DMOLFRAME_SANITIZE=ON \
+	  -DCMAKE_RULE_MESSAGES=OFF >/dev/null
+	@cmake --build $(ASANBUILD) -j $(JOBS) -- --no-print-directory
+	@cd $(ASANBUILD) && ctest --output-on-failure -j $(JOBS) > ctest.log 2>&1; status=$$?; \
+	  grep -v -E '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' ctest.log | \
+	  grep -v -E '^(Test project|$$)' | cut -c 1-200; exit $$status
 
 # The fuzz targets of fuzz/, built by clang with libFuzzer and the sanitizers in their own
 # build tree, each run for SECONDS seconds; any crash, leak or hang fails (see fuzz/run-fuzzers).

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,44 @@ TEST(FolderRun, StopSignalLeavesTheOldOutputsAndNoTemporaryFile) {
               (std::vector<std::string>{"at.cif", "at.dat", "kesp.dat", "mc.xyz"}));
     EXPECT_EQ(folder.read("at.dat"), "old report\n");
     EXPECT_EQ(folder.read("mc.xyz"), "old xyz\n");
+}
+
+// A run killed at any point (SIGKILL: nothing of it runs after) leaves each output whole: the
+// old file or the new one, never a part, never missing. Killed at random points over the
+// run's own duration, some before the outputs, some between them, some after.
+TEST(FolderRun, AKilledRunLeavesEachOutputOldOrNewAndWhole) {
+    Scratch folder;
+    copySample(folder);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(runMolframeIn(folder.path()).status, 0);
+    const auto runTime = std::chrono::steady_clock::now() - start;
+    const std::string newReport = folder.read("at.dat");
+    const std::string newXyz = folder.read("mc.xyz");
+
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<long> delay(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(2 * runTime).count());
+    int sawOld = 0, sawNew = 0;
+    for (int round = 0; round < 150; ++round) {
+        folder.write("at.dat", "old report\n");
+        folder.write("mc.xyz", "old xyz\n");
+        test::BackgroundProgram run(MOLFRAME_EXE, {}, folder.path());
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(run.pid(), SIGKILL);
+        run.wait();
+        const std::string report = folder.read("at.dat");
+        const std::string xyz = folder.read("mc.xyz");
+        EXPECT_TRUE(report == "old report\n" || report == newReport) << round << ": " << report;
+        EXPECT_TRUE(xyz == "old xyz\n" || xyz == newXyz) << round << ": " << xyz;
+        (report == newReport ? sawNew : sawOld) += 1;
+        // A killed run may leave its temporary file; it never stands at an output's name.
+        for (const std::string& name : namesIn(folder.path())) {
+            if (name[0] == '.') fs::remove(folder.path() / name);
+        }
+    }
+    // Both outcomes were met, so the kills did land before and after the renames.
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
 }
 
 TEST(FolderRun, WriteErrorLeavesTheOldOutputsAndNoTemporaryFile) {
