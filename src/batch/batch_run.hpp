@@ -1,5 +1,6 @@
-// Batch run: every structure imported and run by molframe's engine in a process of its own, the
-// results collected in one folder by the single process that started them.
+// Batch run: every structure imported and run by molframe's engine in a worker process (one
+// worker takes structure after structure, and a worker that dies is replaced), the results
+// collected in one folder by the single process that started them.
 #pragma once
 
 #include <iosfwd>

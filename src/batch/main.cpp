@@ -1,6 +1,7 @@
-// molframe-batch: many structures at once, each imported and run by molframe's engine in a
-// process of its own.
-//   molframe-batch [-j N] [--kesp FILE] [--timeout SECONDS] [-o DIR] INPUT.cif...
+// molframe-batch: many structures at once, each imported and run by molframe's engine in one of
+// its worker processes.
+//   molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--timeout SECONDS] [-o DIR]
+//                  INPUT.cif...
 #include <unistd.h>
 
 #include <iostream>

@@ -14,7 +14,8 @@ inline constexpr int32_t kGeneratorSeed = 584287;
 inline constexpr int32_t kMaxRescales = 100;
 
 /// One draw: state = state·48828125 (low 32 bits as two's complement); returns 2^-31·state,
-/// a number from -1 to 1.
+/// a number from -1 to 1. A multiplicative congruential generator modulo 2^32 with multiplier
+/// 5^11 (Lehmer's method; Knuth, The Art of Computer Programming, vol. 2, sect. 3.2.1).
 float nextDraw(int32_t& state);
 
 /// Factorises T - shift·I (d in WK column 6, e in WK column 1 with e(N) = 0) by elimination with

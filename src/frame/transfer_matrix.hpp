@@ -10,7 +10,9 @@ namespace molframe {
 
 /// The upper-triangular matrix of the cell, in single precision: T11 = a, T12 = b cos gamma,
 /// T13 = c cos beta, T22 = b sin gamma, T23 = -(c sin beta cos alpha*),
-/// T33 = c sin alpha sin beta*. Unguarded: a cell that admits no geometry gives NaN elements.
+/// T33 = c sin alpha sin beta*. The usual orthogonalisation, a along X and b in the XY plane
+/// (International Tables for Crystallography Vol. B, sect. 3.3.1; the PDB's convention).
+/// Unguarded: a cell that admits no geometry gives NaN elements.
 TransferMatrix buildTransferMatrix(const CellParameters& cell);
 
 /// Appends the "TRANSFER MATRIX" block, each element in the columns of its matrix position.

@@ -68,7 +68,8 @@ struct GrowingSite {
     std::string element;      ///< element symbol; the type symbol when it names no element
 };
 
-/// A disorder group of the main part: none, 0 or 1 (-1 for a part on a special position).
+/// A disorder group of the main part: none, 0 or 1; a negative group counts as its absolute
+/// value (-1: the main part, on a special position).
 bool inMainPart(const std::string& group) {
     if (group.empty()) return true;
     const char* first = group.data() + (group.front() == '+' ? 1 : 0);

@@ -14,7 +14,9 @@
 namespace molframe::tools {
 
 /// Two atoms are bonded when their distance is at most the sum of their covalent radii (gemmi's
-/// element table) and this much, in Angstrom, and above sameAtomDistance.
+/// element table) and this much, in Angstrom, and above sameAtomDistance. Radii of Cordero et
+/// al., Dalton Trans. 2008, 2832; the 0.4 Å is the customary tolerance of bond searches in
+/// crystal structures (as the Cambridge Structural Database's programs use it).
 inline constexpr double bondTolerance = 0.4;
 
 /// Atoms closer than this (Angstrom) are one: a site on a special position and its image.
