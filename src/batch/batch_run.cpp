@@ -12,11 +12,11 @@
 #include "batch/batch_options.hpp"
 #include "batch/batch_structure.hpp"
 #include "batch/batch_workers.hpp"
-#include "system/output_file.hpp"
-#include "system/input_guard.hpp"
 #include "draw/report_page.hpp"
-#include "system/stop_signals.hpp"
 #include "system/input_file.hpp"
+#include "system/input_guard.hpp"
+#include "system/output_file.hpp"
+#include "system/stop_signals.hpp"
 
 namespace molframe::tools {
 

@@ -3,12 +3,12 @@
 #include <exception>
 #include <new>
 
+#include "import/molecule_import.hpp"
+#include "import/structure_layout.hpp"
 #include "run/engine.hpp"
 #include "structure/chemical_formula.hpp"
 #include "structure/element_symbols.hpp"
 #include "structure/import_structure.hpp"
-#include "import/molecule_import.hpp"
-#include "import/structure_layout.hpp"
 #include "system/input_file.hpp"
 
 namespace molframe::tools {

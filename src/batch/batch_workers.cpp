@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "system/output_file.hpp"
 
 namespace molframe::tools {
 
@@ -32,17 +35,6 @@ struct Worker {
 };
 
 /// Writes all bytes; false when the other end is gone.
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 /// Reads exactly `size` bytes; false at the end of the pipe.
 bool readAll(int fd, char* data, std::size_t size) {
     while (size > 0) {
@@ -66,8 +58,8 @@ bool readAll(int fd, char* data, std::size_t size) {
         try {
             const std::string message = work(static_cast<std::size_t>(job));
             const uint64_t size = message.size();
-            if (!writeAll(results, reinterpret_cast<const char*>(&size), sizeof size) ||
-                !writeAll(results, message.data(), message.size())) {
+            const std::string_view header(reinterpret_cast<const char*>(&size), sizeof size);
+            if (writeAll(results, header) != 0 || writeAll(results, message) != 0) {
                 ::_exit(1);
             }
         } catch (...) {
@@ -103,13 +95,13 @@ class WorkerPool {
         Worker* worker = idleWorker(cause);
         if (worker == nullptr) return false;
         const uint64_t number = job;
-        if (!writeAll(worker->jobs, reinterpret_cast<const char*>(&number), sizeof number)) {
+        const std::string_view bytes(reinterpret_cast<const char*>(&number), sizeof number);
+        if (writeAll(worker->jobs, bytes) != 0) {
             // The worker died while idle: a fresh one takes the job.
             end(*worker, true);
             std::erase_if(workers_, [](const Worker& w) { return w.pid < 0; });
             worker = idleWorker(cause);
-            if (worker == nullptr ||
-                !writeAll(worker->jobs, reinterpret_cast<const char*>(&number), sizeof number)) {
+            if (worker == nullptr || writeAll(worker->jobs, bytes) != 0) {
                 if (cause.empty()) cause = "the worker process is gone";
                 return false;
             }

@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "draw/finished_run.hpp"
 #include "draw/frame_picture.hpp"
-#include "system/output_file.hpp"
 #include "draw/picture_png.hpp"
 #include "draw/picture_svg.hpp"
-#include "draw/finished_run.hpp"
+#include "system/output_file.hpp"
 
 namespace molframe::tools {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "draw/frame_picture.hpp"
-#include "system/output_file.hpp"
-#include "draw/picture_svg.hpp"
 #include "draw/finished_run.hpp"
+#include "draw/frame_picture.hpp"
+#include "draw/picture_svg.hpp"
+#include "system/output_file.hpp"
 
 namespace molframe::tools {
 

@@ -7,12 +7,12 @@
 #include <ostream>
 #include <vector>
 
+#include "import/molecule_import.hpp"
+#include "import/structure_layout.hpp"
 #include "structure/element_symbols.hpp"
 #include "structure/import_structure.hpp"
-#include "import/molecule_import.hpp"
-#include "system/output_file.hpp"
-#include "import/structure_layout.hpp"
 #include "system/input_file.hpp"
+#include "system/output_file.hpp"
 
 namespace molframe::tools {
 

@@ -10,10 +10,10 @@
 #include <pybind11/stl.h>
 
 #include "prep/selected_atoms.hpp"
-#include "structure/element_symbols.hpp"
-#include "system/output_file.hpp"
 #include "python/python_support.hpp"
 #include "python/selected_run.hpp"
+#include "structure/element_symbols.hpp"
+#include "system/output_file.hpp"
 
 namespace molframe::python {
 

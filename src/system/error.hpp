@@ -25,8 +25,7 @@ class Error : public std::exception {
 
   protected:
     /// A diagnostic written by another library (gemmi's "x.cif:3:1: ..."), kept word for word.
-    Error(std::string file, std::optional<int64_t> record, std::string cause,
-          std::string message);
+    Error(std::string file, std::optional<int64_t> record, std::string cause, std::string message);
 
   private:
     std::string file_;

@@ -89,8 +89,8 @@ PendingFile::PendingFile(fs::path target) : target_(std::move(target)) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = folder / temporaryName();
         // Created new (O_EXCL): a link planted at the name is never followed.
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     0666);
+        fd_ =
+            ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ >= 0 || errno != EEXIST) break;
     }
     if (fd_ < 0) {

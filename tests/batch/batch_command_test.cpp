@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/scratch.hpp"
 #include "batch/batch_run.hpp"
 #include "batch/batch_summary.hpp"
+#include "support/scratch.hpp"
 
 namespace molframe::tools {
 namespace {
@@ -28,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using molframe::test::BackgroundProgram;
 using molframe::test::linesOf;
-using molframe::test::ProcessResult;
 using molframe::test::namesIn;
+using molframe::test::ProcessResult;
 using molframe::test::Scratch;
 
 const std::string batch = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
@@ -107,10 +107,11 @@ bool eventually(const std::function<bool()>& condition) {
 class SlowStructure {
   public:
     explicit SlowStructure(const fs::path& path) {
-        std::string cif = "data_slow\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
-                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
-                          "_atom_site_fract_y\n_atom_site_fract_z\n";
+        std::string cif =
+            "data_slow\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+            "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+            "_atom_site_fract_y\n_atom_site_fract_z\n";
         for (int k = 0; k < 60000; ++k) {
             const double shift = 0.004 * ((k * 7919) % 1000) / 1000.0;
             cif += "C" + std::to_string(k) + " C " + std::to_string(0.5 + shift) + " " +
@@ -416,8 +417,8 @@ TEST_P(BatchSignalTest, StopsWritesTheSummaryAndLeavesNothingBehind) {
     fs::create_directory(dir.path() / "tmp");
     SlowStructure slow(dir.path() / "slow.cif");
     const std::vector<std::string> names = molframe::test::corpusStructureNames();
-    std::vector<std::string> args = {"TMPDIR=" + dir.file("tmp"), batch, "--molecules", "-j", "1",
-                                     "-o", "out"};
+    std::vector<std::string> args = {
+        "TMPDIR=" + dir.file("tmp"), batch, "--molecules", "-j", "1", "-o", "out"};
     std::vector<std::string> inputs = {corpus("cod-1000004.cif"), corpus("cod-2001826.cif"),
                                        "slow.cif"};
     for (std::size_t k = 2; k < 32; ++k) inputs.push_back(corpus(names[k]));

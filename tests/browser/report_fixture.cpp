@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "draw/finished_run.hpp"
+#include "draw/report_page.hpp"
 #include "support/child_process.hpp"
 #include "system/output_file.hpp"
-#include "draw/report_page.hpp"
-#include "draw/finished_run.hpp"
 
 namespace fs = std::filesystem;
 using namespace molframe;

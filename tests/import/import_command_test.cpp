@@ -17,8 +17,8 @@ namespace molframe::tools {
 namespace {
 
 namespace fs = std::filesystem;
-using molframe::test::ProcessResult;
 using molframe::test::namesIn;
+using molframe::test::ProcessResult;
 using molframe::test::Scratch;
 
 const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";

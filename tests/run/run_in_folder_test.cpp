@@ -19,9 +19,9 @@ namespace molframe {
 namespace {
 
 namespace fs = std::filesystem;
+using test::namesIn;
 using test::readFile;
 using test::runMolframeIn;
-using test::namesIn;
 using test::Scratch;
 using test::sourcePath;
 
