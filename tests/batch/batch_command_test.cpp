@@ -18,25 +18,28 @@
 #include <thread>
 #include <vector>
 
-#include "support/scratch.hpp"
 #include "batch/batch_run.hpp"
 #include "batch/batch_summary.hpp"
+#include "batch/report_text_support.hpp"
+#include "support/scratch.hpp"
 
 namespace molframe::tools {
 namespace {
 
 namespace fs = std::filesystem;
+using molframe::test::atomsOfXyz;
 using molframe::test::BackgroundProgram;
+using molframe::test::extentsOfReport;
 using molframe::test::linesOf;
-using molframe::test::ProcessResult;
 using molframe::test::namesIn;
+using molframe::test::ProcessResult;
 using molframe::test::Scratch;
 
 const std::string batch = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
 const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";
 
 const std::string summaryHeading =
-    "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\tstatus\tresults\tdiagnostic";
+    "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\tstatus\tresults\tdiagnostic\tnote";
 
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
@@ -52,7 +55,7 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 
 /// A summary.tsv row by its columns.
 struct TsvRow {
-    std::string file, molecule, formula, atoms, vl, vs, vv, status, results, diagnostic;
+    std::string file, molecule, formula, atoms, vl, vs, vv, status, results, diagnostic, note;
 };
 
 /// The rows of a summary.tsv, after checking its heading and column count.
@@ -64,9 +67,9 @@ std::vector<TsvRow> summaryRows(const std::string& tsv) {
     std::vector<TsvRow> rows;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::vector<std::string> f = fieldsOf(lines[k]);
-        EXPECT_EQ(f.size(), 10u) << lines[k];
-        if (f.size() != 10) continue;
-        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]});
+        EXPECT_EQ(f.size(), 11u) << lines[k];
+        if (f.size() != 11) continue;
+        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10]});
     }
     return rows;
 }
@@ -107,10 +110,11 @@ bool eventually(const std::function<bool()>& condition) {
 class SlowStructure {
   public:
     explicit SlowStructure(const fs::path& path) {
-        std::string cif = "data_slow\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
-                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
-                          "_atom_site_fract_y\n_atom_site_fract_z\n";
+        std::string cif =
+            "data_slow\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+            "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+            "_atom_site_fract_y\n_atom_site_fract_z\n";
         for (int k = 0; k < 60000; ++k) {
             const double shift = 0.004 * ((k * 7919) % 1000) / 1000.0;
             cif += "C" + std::to_string(k) + " C " + std::to_string(0.5 + shift) + " " +
@@ -416,8 +420,8 @@ TEST_P(BatchSignalTest, StopsWritesTheSummaryAndLeavesNothingBehind) {
     fs::create_directory(dir.path() / "tmp");
     SlowStructure slow(dir.path() / "slow.cif");
     const std::vector<std::string> names = molframe::test::corpusStructureNames();
-    std::vector<std::string> args = {"TMPDIR=" + dir.file("tmp"), batch, "--molecules", "-j", "1",
-                                     "-o", "out"};
+    std::vector<std::string> args = {
+        "TMPDIR=" + dir.file("tmp"), batch, "--molecules", "-j", "1", "-o", "out"};
     std::vector<std::string> inputs = {corpus("cod-1000004.cif"), corpus("cod-2001826.cif"),
                                        "slow.cif"};
     for (std::size_t k = 2; k < 32; ++k) inputs.push_back(corpus(names[k]));
@@ -553,8 +557,11 @@ TEST(BatchCommandTest, OnAFullDiskEveryFileIsWholeOrAbsent) {
         if (dir.read("whole/" + dat).size() > limit || dir.read("whole/" + xyz).size() > limit) {
             const std::vector<std::string> lines = linesOf(result.out);
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                // The diagnostic, then the empty note as the last column.
                 return line.find(" write-failed ") != std::string::npos &&
-                       line.ends_with("  full/" + dat + ": cannot write: File too large");
+                       line.find("  full/" + dat + ": cannot write: File too large ") !=
+                           std::string::npos &&
+                       line.ends_with("  -");
             })) << stem;
             continue;
         }
