@@ -224,6 +224,46 @@ TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
     EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
 }
 
+// A FIFO given as a structure is refused at once, and the others go through; the batch does
+// not wait for a writer (the timeout ends it, with status 124, if it does).
+TEST(BatchCommandTest, AFifoGivenAsAStructureFailsAtOnceAndTheOthersGoThrough) {
+    Scratch dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.cif").c_str(), 0600), 0);
+    const ProcessResult result =
+        molframe::test::runProgram("/usr/bin/timeout",
+                                   {"20", batch, "-o", "out", corpus("cod-1000049.cif"), "pipe.cif",
+                                    corpus("cod-2016949.cif")},
+                                   dir.path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, "ok");
+    EXPECT_EQ(rows[1].file, "pipe.cif");
+    EXPECT_EQ(rows[1].status, "import-failed");
+    EXPECT_EQ(rows[1].diagnostic, "pipe.cif: cannot read: not a regular file");
+    EXPECT_EQ(rows[2].status, "ok");
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-1000049", "cod-2016949"}));
+    EXPECT_TRUE(fs::is_fifo(dir.path() / "pipe.cif"));
+}
+
+// A FIFO where the report page goes is not written through: the batch says so and ends with 1
+// instead of waiting for a reader, and the FIFO stays.
+TEST(BatchCommandTest, AFifoWhereTheReportPageGoesIsRefused) {
+    Scratch dir;
+    fs::create_directory(dir.path() / "out");
+    ASSERT_EQ(::mkfifo(dir.file("out/index.html").c_str(), 0600), 0);
+    const ProcessResult result = molframe::test::runProgram(
+        "/usr/bin/timeout", {"20", batch, "--report", "-o", "out", corpus("cod-1000049.cif")},
+        dir.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "molframe-batch: out/index.html: cannot write: not a regular file\n");
+    EXPECT_TRUE(fs::is_fifo(dir.path() / "out/index.html"));
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, "ok");
+    EXPECT_TRUE(dir.exists("out/cod-1000049.svg"));
+}
+
 // --report: the page of the summary with a picture for each row that went through, each
 // molecule in its own row with its number and formula, the failed row marked.
 TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
