@@ -36,7 +36,70 @@ template <class Row, class Result>
 auto fieldsOf(Row& row, Result& result) {
     return std::array{&row.file,       &row.molecule,   &row.formula,    &row.atoms,
                       &row.extents[0], &row.extents[1], &row.extents[2], &row.diagnostic,
-                      &row.results,    &result.report,  &result.xyz};
+                      &row.results,    &row.note,       &result.report,  &result.xyz};
+}
+
+/// A number in the fewest digits that read back as the same double.
+void putNumber(std::string& message, double value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    putField(message, error == std::errc() ? std::string_view(text, end - text) : "nan");
+}
+
+bool takeNumber(std::string_view& message, double& value) {
+    std::string field;
+    if (!takeField(message, field)) return false;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size();
+}
+
+bool isCount(std::string_view field, std::size_t& count) {
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), count);
+    return error == std::errc() && end == field.data() + field.size();
+}
+
+/// The molecule to draw: "-" for none, else its atom count, the three extents, then label,
+/// type symbol, three coordinates and "1" or "0" for the selection of each atom. Its name is
+/// the caller's to give.
+void putRun(std::string& message, const std::optional<FinishedRun>& run) {
+    if (!run) {
+        putField(message, "-");
+        return;
+    }
+    putField(message, std::to_string(run->atomCount()));
+    for (const double extent : run->extents) putNumber(message, extent);
+    for (std::size_t i = 0; i < run->atomCount(); ++i) {
+        putField(message, run->label[i]);
+        putField(message, run->typeSymbol[i]);
+        for (const double coordinate : run->position[i]) putNumber(message, coordinate);
+        putField(message, run->selected[i] ? "1" : "0");
+    }
+}
+
+bool takeRun(std::string_view& message, std::optional<FinishedRun>& run) {
+    std::string field;
+    if (!takeField(message, field)) return false;
+    if (field == "-") return true;
+    std::size_t atoms = 0;
+    if (!isCount(field, atoms)) return false;
+    run.emplace();
+    for (double& extent : run->extents) {
+        if (!takeNumber(message, extent)) return false;
+    }
+    for (std::size_t i = 0; i < atoms; ++i) {
+        std::string selected;
+        std::array<double, 3> position{};
+        if (!takeField(message, run->label.emplace_back()) ||
+            !takeField(message, run->typeSymbol.emplace_back()) ||
+            !takeNumber(message, position[0]) || !takeNumber(message, position[1]) ||
+            !takeNumber(message, position[2]) || !takeField(message, selected) ||
+            (selected != "1" && selected != "0")) {
+            return false;
+        }
+        run->position.push_back(position);
+        run->selected.push_back(selected == "1");
+    }
+    return true;
 }
 
 }  // namespace
@@ -47,16 +110,15 @@ std::string encodeRows(std::span<const RowResult> rows) {
     for (const RowResult& result : rows) {
         putField(message, statusWord(result.row.status));
         for (const std::string* field : fieldsOf(result.row, result)) putField(message, *field);
+        putRun(message, result.run);
     }
     return message;
 }
 
 std::optional<std::vector<RowResult>> decodeRows(std::string_view message) {
     std::string field;
-    if (!takeField(message, field)) return std::nullopt;
     std::size_t count = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), count);
-    if (error != std::errc() || end != field.data() + field.size()) return std::nullopt;
+    if (!takeField(message, field) || !isCount(field, count)) return std::nullopt;
     std::vector<RowResult> rows;
     for (std::size_t k = 0; k < count; ++k) {
         RowResult result;
@@ -67,6 +129,7 @@ std::optional<std::vector<RowResult>> decodeRows(std::string_view message) {
         for (std::string* target : fieldsOf(result.row, result)) {
             if (!takeField(message, *target)) return std::nullopt;
         }
+        if (!takeRun(message, result.run)) return std::nullopt;
         rows.push_back(std::move(result));
     }
     if (!message.empty()) return std::nullopt;

@@ -12,8 +12,9 @@
 
 namespace molframe::tools {
 
-/// The rows as one message: the row count, then every column of every row and the two
-/// result texts, each as "<length>:<bytes>\n".
+/// The rows as one message: the row count, then every column of every row, the two result
+/// texts and the molecule to draw, each as "<length>:<bytes>\n"; numbers in the fewest digits
+/// that read back the same.
 std::string encodeRows(std::span<const RowResult> rows);
 
 /// The rows of a whole message of encodeRows; std::nullopt for a message cut short, too long

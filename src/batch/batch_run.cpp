@@ -32,7 +32,8 @@ constexpr const char* help =
     "Imports every structure file (any CIF) and runs molframe on it, each in a process of its\n"
     "own, N at a time (default: all cores). Writes <name>.dat and <name>.xyz of each structure\n"
     "that went through and summary.tsv (file, molecule, formula, atoms, VL, VS, VV, status,\n"
-    "results, diagnostic) into DIR (default: molframe-out), and the summary to standard output.\n"
+    "results, diagnostic, note) into DIR (default: molframe-out), and the summary to standard\n"
+    "output.\n"
     "\n"
     "  -j N               structures at the same time\n"
     "  --kesp FILE        one selection file for every structure (default: every atom)\n"
@@ -48,17 +49,6 @@ constexpr const char* help =
     "Exit status: 0 when all are ok, 1 when some are not, 2 for a bad command line, 128 + the\n"
     "signal when SIGINT, SIGTERM or SIGHUP stopped it (the summary is written all the same).\n";
 
-/// The rows of the report page: the summary's rows with the names of their result files.
-std::vector<ReportRow> reportRowsOf(std::span<const SummaryRow> rows) {
-    std::vector<ReportRow> reportRows;
-    for (const SummaryRow& row : rows) {
-        reportRows.push_back(ReportRow{row.file, row.results, row.atoms, row.extents,
-                                       std::string(statusWord(row.status)), row.diagnostic,
-                                       row.molecule, row.formula});
-    }
-    return reportRows;
-}
-
 /// One batch as its parent process keeps it: what to run, where results go, what came back.
 class Batch {
   public:
@@ -67,7 +57,8 @@ class Batch {
           stems_(outputStems(options.inputs)),
           inputFiles_(options.inputs),
           selection_(std::move(selection)),
-          rows_(options.inputs.size()) {}
+          rows_(options.inputs.size()),
+          runs_(options.inputs.size()) {}
 
     /// The inputs to run: all but those whose results would land on an input, which get
     /// their row now (the names of molecules' results are known only after their run).
@@ -95,13 +86,18 @@ class Batch {
     void finish(std::size_t input, const JobOutcome& outcome, int stopSignal) {
         std::optional<std::vector<RowResult>> results;
         if (outcome.end == JobEnd::sent) results = decodeRows(outcome.message);
-        if (!results) results = {{{rowOfEnd(input, outcome, stopSignal), "", ""}}};
+        if (!results) results = {{{rowOfEnd(input, outcome, stopSignal), "", "", std::nullopt}}};
         rows_[input].clear();
+        runs_[input].clear();
         std::size_t molecules = 0;
         for (RowResult& result : *results) {
             place(input, result);
             if (!result.row.molecule.empty()) ++molecules;
+            // Only the report page draws the molecules: without it they are not kept.
+            if (!result.row.succeeded() || !options_.report) result.run.reset();
+            if (result.run) result.run->name = result.row.results;
             rows_[input].push_back(std::move(result.row));
+            runs_[input].push_back(std::move(result.run));
         }
         if (options_.molecules) removeMoleculesFrom(input, molecules + 1);
     }
@@ -116,6 +112,22 @@ class Batch {
     }
 
     const std::vector<SummaryRow>& rowsOf(std::size_t input) const { return rows_[input]; }
+
+    /// The rows of the report page, in the order of rows(): each with the name of its results
+    /// and, when it went through, its molecule to draw.
+    std::vector<ReportRow> reportRows() const {
+        std::vector<ReportRow> reportRows;
+        for (std::size_t input = 0; input < rows_.size(); ++input) {
+            for (std::size_t k = 0; k < rows_[input].size(); ++k) {
+                const SummaryRow& row = rows_[input][k];
+                reportRows.push_back(ReportRow{
+                    row.file, row.results, row.atoms, row.extents,
+                    std::string(statusWord(row.status)), row.diagnostic, row.molecule, row.formula,
+                    row.note, k < runs_[input].size() ? runs_[input][k] : std::nullopt});
+            }
+        }
+        return reportRows;
+    }
 
   private:
     /// A result path of the stem that is an input itself.
@@ -199,6 +211,7 @@ class Batch {
     InputFiles inputFiles_;
     std::optional<std::string> selection_;
     std::vector<std::vector<SummaryRow>> rows_;
+    std::vector<std::vector<std::optional<FinishedRun>>> runs_;  ///< beside rows_, for the page
 };
 
 /// The selection file's text, or the problem.
@@ -290,7 +303,7 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
     bool reportFailed = false;
     if (options->report) {
         for (const std::string& reportProblem :
-             writeReport(reportRowsOf(rows), options->outputDir)) {
+             writeReport(batch.reportRows(), options->outputDir)) {
             err << "molframe-batch: " << reportProblem << "\n";
             reportFailed = true;
         }

@@ -1,5 +1,6 @@
 #include "batch/batch_structure.hpp"
 
+#include <array>
 #include <exception>
 #include <new>
 
@@ -16,7 +17,7 @@ namespace molframe::tools {
 namespace {
 
 RowResult failedRow(const std::string& input, RowStatus status, std::string diagnostic) {
-    return {rowWithoutResults(input, status, std::move(diagnostic)), "", ""};
+    return {rowWithoutResults(input, status, std::move(diagnostic)), "", "", std::nullopt};
 }
 
 /// The Hill formula of the atom sites molframe read.
@@ -32,12 +33,18 @@ std::string formulaOfRun(const RunData& data) {
     return hillFormula(elements);
 }
 
-/// The first thing said about a run that went through: a note of the import, a warning of the
-/// run, the floating-point note at its stop.
+/// The first thing said about the input of a run that went through: a note of the import, a
+/// warning of the run's reading. The floating-point note at its stop is no such thing.
 std::string firstRemark(const std::vector<std::string>& notes, const EngineResult& run) {
     if (!notes.empty()) return "note: " + notes.front();
     if (!run.warnings.empty()) return run.warnings.front();
-    return run.stopNote;
+    return "";
+}
+
+/// The extents of VL, VS and VV as the report prints them.
+std::array<std::string, 3> extentsOfRun(const RunData& data) {
+    return {extentText(data.axes.extent[0]), extentText(data.axes.extent[1]),
+            extentText(data.axes.extent[2])};
 }
 
 /// One run of molframe on a structure text of `sites` sites, with the selection given or one of
@@ -52,20 +59,17 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
     EngineResult run = runEngine(engineInput);
     if (run.status != 0) return failedRow(input, RowStatus::runFailed, run.diagnostic);
 
-    const auto extents = extentsOfReport(run.report.text);
-    const auto atoms = atomsOfXyz(run.xyz.text);
-    if (!extents || !atoms) {
-        return failedRow(input, RowStatus::runFailed, "the run wrote no axes or no atoms");
-    }
     RowResult result;
     result.row = SummaryRow{input,
                             "",
                             formulaOfRun(*run.data),
-                            *atoms,
-                            *extents,
+                            std::to_string(run.data->atomCount),
+                            extentsOfRun(*run.data),
                             RowStatus::ok,
                             firstRemark(notes, run),
-                            ""};
+                            "",
+                            run.stopNote};
+    result.run = finishedRunOf(*run.data, "");
     result.report = std::move(run.report.text);
     result.xyz = std::move(run.xyz.text);
     return result;

@@ -6,24 +6,26 @@
 #include <vector>
 
 #include "batch/batch_summary.hpp"
+#include "draw/finished_run.hpp"
 
 namespace molframe::tools {
 
 /// A row of the summary with the results it stands for.
 struct RowResult {
     SummaryRow row;
-    std::string report;  ///< the text of "at.dat" when the row is ok, else ""
-    std::string xyz;     ///< the text of "mc.xyz" when the row is ok, else ""
+    std::string report;              ///< the text of "at.dat" when the row is ok, else ""
+    std::string xyz;                 ///< the text of "mc.xyz" when the row is ok, else ""
+    std::optional<FinishedRun> run;  ///< the molecule to draw when the row is ok, unnamed
 };
 
 /// Reads the structure file, imports it as molframe-import does by default (the asymmetric
 /// unit), or with `molecules` every distinct molecule as "molframe-import --molecule all" does,
 /// and runs molframe on each with the selection text when one is given, else selecting every
 /// atom. The rows: one for the asymmetric unit, or one per molecule numbered from 1 (most atoms
-/// first); each ok with its results, byte for byte those molframe writes in a folder holding the
-/// imported "at.cif" and the selection, or run-failed with the diagnostic. A file that cannot be
-/// imported gives one import-failed row, an extended network (with `molecules`) one network row
-/// that says so, and a failure of the code itself (an exception) one crashed row.
+/// first); each ok with its results and its molecule, byte for byte those molframe writes in a
+/// folder holding the imported "at.cif" and the selection, or run-failed with the diagnostic. A
+/// file that cannot be imported gives one import-failed row, an extended network (with `molecules`)
+/// one network row that says so, and a failure of the code itself (an exception) one crashed row.
 std::vector<RowResult> runStructureFile(const std::string& input,
                                         const std::optional<std::string>& selection,
                                         bool molecules);

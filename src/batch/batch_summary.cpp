@@ -25,15 +25,16 @@ void forEachLine(std::string_view text, Take take) {
     }
 }
 
-constexpr std::size_t columnCount = 10;
+constexpr std::size_t columnCount = 11;
 using Cells = std::array<std::string, columnCount>;
 
 constexpr std::array<std::string_view, columnCount> headings = {
-    "file", "molecule", "formula", "atoms", "VL", "VS", "VV", "status", "results", "diagnostic"};
+    "file", "molecule", "formula", "atoms",      "VL",  "VS",
+    "VV",   "status",   "results", "diagnostic", "note"};
 
 /// Counts and extents are right-aligned on the console, texts left-aligned.
-constexpr std::array<bool, columnCount> numeric = {false, true, false, true,  true,
-                                                   true,  true, false, false, false};
+constexpr std::array<bool, columnCount> numeric = {false, true,  false, true,  true, true,
+                                                   true,  false, false, false, false};
 
 constexpr std::array<std::string_view, 8> statusWords = {"ok",      "import-failed", "run-failed",
                                                          "network", "crashed",       "timeout",
@@ -44,7 +45,7 @@ static_assert(static_cast<std::size_t>(RowStatus::writeFailed) + 1 == statusWord
 Cells cellsOf(const SummaryRow& row) {
     return {row.file,       row.molecule,   row.formula,    row.atoms,
             row.extents[0], row.extents[1], row.extents[2], std::string(statusWord(row.status)),
-            row.results,    row.diagnostic};
+            row.results,    row.diagnostic, row.note};
 }
 
 std::string tsvField(std::string text) {
@@ -61,29 +62,6 @@ SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::str
     row.status = status;
     row.diagnostic = std::move(diagnostic);
     return row;
-}
-
-std::optional<std::array<std::string, 3>> extentsOfReport(std::string_view report) {
-    constexpr std::array<std::string_view, 3> axes = {" A  VL = ", " A  VS = ", " A  VV = "};
-    std::array<std::string, 3> extents;
-    std::array<bool, 3> found{};
-    forEachLine(report, [&](std::string_view line) {
-        for (std::size_t k = 0; k < axes.size(); ++k) {
-            if (!found[k] && line.size() >= 19 && line.substr(10, 9) == axes[k]) {
-                extents[k] = std::string(trimmed(line.substr(0, 10)));
-                found[k] = true;
-            }
-        }
-        return false;
-    });
-    if (!found[0] || !found[1] || !found[2]) return std::nullopt;
-    return extents;
-}
-
-std::optional<std::string> atomsOfXyz(std::string_view xyz) {
-    const std::string_view count = trimmed(xyz.substr(0, xyz.find('\n')));
-    if (count.empty()) return std::nullopt;
-    return std::string(count);
 }
 
 std::string firstLine(std::string_view text) {

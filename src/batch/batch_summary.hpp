@@ -1,4 +1,4 @@
-// Batch summary: one row per structure, from molframe's report and XYZ file, as a table.
+// Batch summary: one row per structure, from the tables of molframe's run, as a table.
 #pragma once
 
 #include <array>
@@ -36,20 +36,14 @@ struct SummaryRow {
     std::string atoms;                   ///< atom count of "mc.xyz"
     std::array<std::string, 3> extents;  ///< extents of VL, VS, VV as reported
     RowStatus status = RowStatus::notRun;
-    std::string diagnostic;  ///< the first note, warning or diagnostic of the structure
+    std::string diagnostic;  ///< the first import note, reading warning or diagnostic
     std::string results;     ///< <results>.dat and <results>.xyz hold the results; "" for none
+    std::string note;        ///< the floating-point note at the run's stop; "" for none
     bool succeeded() const { return status == RowStatus::ok; }
 };
 
 /// The row of a structure without results: the file, the status and why.
 SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::string diagnostic);
-
-/// The extents of VL, VS and VV: the first ten columns of the report's axis lines
-/// (" A  VL = " in columns 11 to 19), blanks taken off; std::nullopt when a line is missing.
-std::optional<std::array<std::string, 3>> extentsOfReport(std::string_view report);
-
-/// The atom count of an XYZ file: its first record, blanks taken off; std::nullopt when empty.
-std::optional<std::string> atomsOfXyz(std::string_view xyz);
 
 /// The first line of the text that holds more than blanks, blanks taken off both ends.
 std::string firstLine(std::string_view text);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "prep/selected_atoms.hpp"
+#include "record/fields.hpp"
 #include "system/input_file.hpp"
 
 namespace molframe::tools {
@@ -193,7 +195,40 @@ FinishedRun readReport(std::string_view text, const RunFiles& files) {
     return run;
 }
 
+/// A label or type symbol of the tables, blanks taken off as the report's reader does.
+std::string textOf(const Label& text) {
+    return std::string(trimmed(asView(text)));
+}
+
+/// The value the report prints for the extent; the extent itself where the field overflows.
+double reportedExtent(float extent) {
+    const std::optional<double> printed = numberOf<double>(extentText(extent));
+    return printed ? *printed : extent;
+}
+
 }  // namespace
+
+std::string extentText(float extent) {
+    return std::string(trimmed(formatFixed(extent, 10, 5)));
+}
+
+FinishedRun finishedRunOf(const RunData& data, std::string name) {
+    FinishedRun run;
+    run.name = std::move(name);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        run.extents[axis] = reportedExtent(data.axes.extent[axis]);
+    }
+    const AtomTable& atoms = data.atoms;
+    for (int32_t i = 0; i < data.atomCount; ++i) {
+        run.label.push_back(textOf(atoms.label[i]));
+        run.typeSymbol.push_back(textOf(atoms.typeSymbol[i]));
+        run.position.push_back({atoms.molVL[i], atoms.molVS[i], atoms.molVV[i]});
+    }
+    run.selected.assign(run.position.size(), false);
+    forEachSelectedAtom(data.selection, atoms, data.atomCount,
+                        [&](int32_t atom) { run.selected[atom - 1] = true; });
+    return run;
+}
 
 RunFiles runFilesOf(const fs::path& run) {
     std::error_code code;

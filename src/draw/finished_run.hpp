@@ -1,5 +1,5 @@
-// Finished runs: a molecule in its principal frame, read back from molframe's report and XYZ
-// file.
+// Finished runs: a molecule in its principal frame, taken from the run's tables or read back
+// from molframe's report and XYZ file.
 #pragma once
 
 #include <array>
@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tables/run_data.hpp"
 
 namespace molframe::tools {
 
@@ -32,6 +34,15 @@ struct FinishedRun {
 struct RunReadError {
     std::string message;  ///< e.g. "run/at.dat: cannot read: No such file or directory"
 };
+
+/// An extent as the report prints it (F10.5, the report's own field), blanks taken off:
+/// "14.88230"; ten asterisks for one too large for the field.
+std::string extentText(float extent);
+
+/// The molecule of a run from the tables it left: the extents as the report prints them, label,
+/// type symbol and molecular coordinates of every atom in the order of the report's listing,
+/// and the atoms the selection took into the moment tensor. Never fails.
+FinishedRun finishedRunOf(const RunData& data, std::string name);
 
 /// The files of a run: a folder gives its "at.dat" and "mc.xyz", named after the folder; a
 /// path ending in ".dat" or ".xyz" gives the <name>.dat and <name>.xyz beside each other.

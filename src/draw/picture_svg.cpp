@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "draw/markup_text.hpp"
+
 namespace molframe::tools {
 
 namespace {
@@ -31,29 +33,6 @@ std::string svgColour(Rgb colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
     return text;
-}
-
-std::string escapeXml(std::string_view text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
 }
 
 /// Attribute name="value" with a leading blank.
@@ -114,7 +93,7 @@ struct SvgElement {
                attribute("y", svgNumber(text.at.y)) + attribute("font-size", svgNumber(text.size)) +
                attribute("fill", svgColour(text.colour)) +
                (text.anchor == Anchor::start ? "" : attribute("text-anchor", anchor)) +
-               (text.bold ? attribute("font-weight", "bold") : "") + ">" + escapeXml(text.text) +
+               (text.bold ? attribute("font-weight", "bold") : "") + ">" + escapeMarkup(text.text) +
                "</text>\n";
     }
 };
@@ -127,7 +106,7 @@ std::string renderSvg(const Picture& picture) {
                       svgNumber(picture.width) + "\" height=\"" + svgNumber(picture.height) +
                       "\" viewBox=\"0 0 " + svgNumber(picture.width) + " " +
                       svgNumber(picture.height) + "\" font-family=\"" + pictureFont +
-                      ", sans-serif\">\n<title>" + escapeXml(picture.title) +
+                      ", sans-serif\">\n<title>" + escapeMarkup(picture.title) +
                       "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     for (const Shape& shape : picture.shapes) svg += std::visit(SvgElement{}, shape);
     return svg + "</svg>\n";

@@ -7,6 +7,7 @@
 
 #include "draw/finished_run.hpp"
 #include "draw/frame_picture.hpp"
+#include "draw/markup_text.hpp"
 #include "draw/picture_svg.hpp"
 #include "system/output_file.hpp"
 
@@ -31,7 +32,7 @@ p { margin: 0.2em 0 0.8em; }
 #summary tr {
   display: grid;
   grid-template-columns: minmax(8em, 2fr) minmax(7em, 1.5fr) minmax(7em, 1.2fr) 5.2em 6.6em 6.6em
-                         6.6em minmax(7em, 1fr) minmax(9em, 2.5fr) 252px;
+                         6.6em minmax(7em, 1fr) minmax(9em, 2.5fr) minmax(9em, 2fr) 252px;
 }
 #summary tbody tr { content-visibility: auto; contain-intrinsic-size: auto 129px; }
 th, td { border-bottom: 1px solid #ddd; padding: 0.25em 0.5em; text-align: left;
@@ -43,7 +44,7 @@ th.sortable::after { content: " \2195"; color: #999; }
 th[aria-sort=ascending]::after { content: " \25B2"; color: #222; }
 th[aria-sort=descending]::after { content: " \25BC"; color: #222; }
 td.number { justify-content: flex-end; font-variant-numeric: tabular-nums; white-space: nowrap; }
-td.diagnostic { font-family: "DejaVu Sans Mono", monospace; font-size: 12px; }
+td.diagnostic, td.note { font-family: "DejaVu Sans Mono", monospace; font-size: 12px; }
 tr.failed { background: #fdecea; }
 tr.failed td.status { color: #a00; font-weight: bold; }
 tr.failed td.status::before { content: "\2717\00a0"; }
@@ -143,41 +144,16 @@ struct Column {
     const char* cellClass;  ///< "" for none
 };
 
-constexpr std::array<Column, 9> columns = {{{"file", false, ""},
-                                            {"molecule", false, ""},
-                                            {"formula", false, ""},
-                                            {"atoms", true, "number"},
-                                            {"VL (\u00C5)", true, "number"},
-                                            {"VS (\u00C5)", true, "number"},
-                                            {"VV (\u00C5)", true, "number"},
-                                            {"status", false, "status"},
-                                            {"diagnostic", false, "diagnostic"}}};
-
-std::string escapeHtml(std::string_view text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&#39;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
+constexpr std::array<Column, 10> columns = {{{"file", false, ""},
+                                             {"molecule", false, ""},
+                                             {"formula", false, ""},
+                                             {"atoms", true, "number"},
+                                             {"VL (\u00C5)", true, "number"},
+                                             {"VS (\u00C5)", true, "number"},
+                                             {"VV (\u00C5)", true, "number"},
+                                             {"status", false, "status"},
+                                             {"diagnostic", false, "diagnostic"},
+                                             {"note", false, "note"}}};
 
 /// A file name as a relative link: every byte but letters, digits and "-._~" percent-encoded,
 /// so that "#", "?", "%" and blanks stay part of the name.
@@ -204,19 +180,19 @@ std::string pictureCell(const ReportPageRow& entry) {
     const std::string link = linkTo(entry.row.stem + ".svg");
     return "<td class=\"picture\"><a href=\"" + link + "\"><img class=\"thumbnail\" src=\"" + link +
            "\" loading=\"lazy\" decoding=\"async\" width=\"240\" height=\"120\" alt=\"" +
-           escapeHtml(entry.row.stem) + " in its frame\"></a></td>";
+           escapeMarkup(entry.row.stem) + " in its frame\"></a></td>";
 }
 
 std::string rowOf(const ReportPageRow& entry) {
     const ReportRow& row = entry.row;
-    const std::array<std::string, 9> cells = {row.file,       row.molecule,   entry.formula,
-                                              row.atoms,      row.extents[0], row.extents[1],
-                                              row.extents[2], row.status,     row.diagnostic};
+    const std::array<std::string, columns.size()> cells = {
+        row.file,       row.molecule,   entry.formula, row.atoms,      row.extents[0],
+        row.extents[1], row.extents[2], row.status,    row.diagnostic, row.note};
     std::string html = row.succeeded() ? "<tr>" : "<tr class=\"failed\">";
     for (std::size_t c = 0; c < cells.size(); ++c) {
         const std::string_view cellClass = columns[c].cellClass;
         html += cellClass.empty() ? "<td>" : "<td class=\"" + std::string(cellClass) + "\">";
-        html += escapeHtml(cells[c]) + "</td>";
+        html += escapeMarkup(cells[c]) + "</td>";
     }
     return html + pictureCell(entry) + "</tr>\n";
 }
@@ -259,20 +235,13 @@ std::vector<std::string> writeReport(std::span<const ReportRow> rows, const fs::
     std::vector<ReportPageRow> entries;
     for (const ReportRow& row : rows) {
         ReportPageRow entry{row, row.formula.empty() ? "-" : row.formula, false};
-        if (row.succeeded()) {
-            const RunFiles files{folder / (row.stem + ".dat"), folder / (row.stem + ".xyz"),
-                                 row.stem};
-            try {
-                const FinishedRun run = readFinishedRun(files);
-                if (row.formula.empty()) entry.formula = formulaOf(run);
-                const std::string svg = renderSvg(drawFramePicture(run));
-                const FileText picture{folder / (row.stem + ".svg"), svg};
-                const auto failure = writeFilesWhole({&picture, 1});
-                entry.picture = !failure;
-                if (failure) problems.push_back(*failure);
-            } catch (const RunReadError& error) {
-                problems.push_back(error.message);
-            }
+        if (row.succeeded() && row.run) {
+            if (row.formula.empty()) entry.formula = formulaOf(*row.run);
+            const std::string svg = renderSvg(drawFramePicture(*row.run));
+            const FileText picture{folder / (row.stem + ".svg"), svg};
+            const auto failure = writeFilesWhole({&picture, 1});
+            entry.picture = !failure;
+            if (failure) problems.push_back(*failure);
         }
         entries.push_back(std::move(entry));
     }

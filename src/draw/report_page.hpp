@@ -4,9 +4,12 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "draw/finished_run.hpp"
 
 namespace molframe::tools {
 
@@ -19,7 +22,9 @@ struct ReportRow {
     std::string status;                  ///< "ok", or what failed
     std::string diagnostic;              ///< the first line the tools wrote to the console
     std::string molecule;                ///< the molecule's number; "" for the whole file
-    std::string formula;                 ///< Hill formula; "" to take it from the results
+    std::string formula;                 ///< Hill formula; "" to take it from the molecule
+    std::string note;                    ///< the floating-point note at the run's stop, or ""
+    std::optional<FinishedRun> run;      ///< the molecule to draw; none: no picture
     bool succeeded() const { return status == "ok"; }
 };
 
@@ -35,17 +40,18 @@ struct ReportPageRow {
 inline constexpr const char* reportPageName = "index.html";
 
 /// The page: a heading with the counts, a filter box, and the table (file, molecule, formula,
-/// atoms, the three extents, status, diagnostic, picture) in the order of the rows, failed rows
-/// marked. Clicking a column heading sorts by it (again: the other way); typing in the box
+/// atoms, the three extents, status, diagnostic, note, picture) in the order of the rows, failed
+/// rows marked. Clicking a column heading sorts by it (again: the other way); typing in the box
 /// shows only the rows holding every word typed. Thumbnails are the pictures themselves,
 /// loaded lazily as they scroll into view, each a link to the full picture. No network
 /// access: the style and the script are in the page.
 std::string formatReportPage(std::span<const ReportPageRow> rows);
 
-/// Writes the report of a batch into its output folder: <stem>.svg for every successful row,
-/// drawn from <stem>.dat and <stem>.xyz there, and index.html. Returns the problems, one line
-/// each ("results/x.dat: cannot read: ...", "results/index.html: cannot write: ..."); a row
-/// whose picture failed is shown without one, and nothing else is held back by it.
+/// Writes the report of a batch into its output folder: <stem>.svg for every successful row
+/// with a molecule, drawn from it, and index.html. Returns the problems, one line each
+/// ("results/x.svg: cannot write: ...", "results/index.html: cannot write: ..."); a row whose
+/// picture failed or that has no molecule is shown without one, and nothing else is held back
+/// by it.
 std::vector<std::string> writeReport(std::span<const ReportRow> rows,
                                      const std::filesystem::path& folder);
 

@@ -20,13 +20,16 @@
 
 #include "batch/batch_run.hpp"
 #include "batch/batch_summary.hpp"
+#include "batch/report_text_support.hpp"
 #include "support/scratch.hpp"
 
 namespace molframe::tools {
 namespace {
 
 namespace fs = std::filesystem;
+using molframe::test::atomsOfXyz;
 using molframe::test::BackgroundProgram;
+using molframe::test::extentsOfReport;
 using molframe::test::linesOf;
 using molframe::test::namesIn;
 using molframe::test::ProcessResult;
@@ -36,7 +39,7 @@ const std::string batch = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
 const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";
 
 const std::string summaryHeading =
-    "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\tstatus\tresults\tdiagnostic";
+    "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\tstatus\tresults\tdiagnostic\tnote";
 
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
@@ -52,7 +55,7 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 
 /// A summary.tsv row by its columns.
 struct TsvRow {
-    std::string file, molecule, formula, atoms, vl, vs, vv, status, results, diagnostic;
+    std::string file, molecule, formula, atoms, vl, vs, vv, status, results, diagnostic, note;
 };
 
 /// The rows of a summary.tsv, after checking its heading and column count.
@@ -64,9 +67,9 @@ std::vector<TsvRow> summaryRows(const std::string& tsv) {
     std::vector<TsvRow> rows;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::vector<std::string> f = fieldsOf(lines[k]);
-        EXPECT_EQ(f.size(), 10u) << lines[k];
-        if (f.size() != 10) continue;
-        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]});
+        EXPECT_EQ(f.size(), 11u) << lines[k];
+        if (f.size() != 11) continue;
+        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10]});
     }
     return rows;
 }
@@ -219,6 +222,46 @@ TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
     EXPECT_EQ(rows[2].diagnostic,
               "note: type symbols written as element symbols: K1+ as K, S6+ as S, O2- as O");
     EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
+}
+
+// A FIFO given as a structure is refused at once, and the others go through; the batch does
+// not wait for a writer (the timeout ends it, with status 124, if it does).
+TEST(BatchCommandTest, AFifoGivenAsAStructureFailsAtOnceAndTheOthersGoThrough) {
+    Scratch dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.cif").c_str(), 0600), 0);
+    const ProcessResult result =
+        molframe::test::runProgram("/usr/bin/timeout",
+                                   {"20", batch, "-o", "out", corpus("cod-1000049.cif"), "pipe.cif",
+                                    corpus("cod-2016949.cif")},
+                                   dir.path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, "ok");
+    EXPECT_EQ(rows[1].file, "pipe.cif");
+    EXPECT_EQ(rows[1].status, "import-failed");
+    EXPECT_EQ(rows[1].diagnostic, "pipe.cif: cannot read: not a regular file");
+    EXPECT_EQ(rows[2].status, "ok");
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-1000049", "cod-2016949"}));
+    EXPECT_TRUE(fs::is_fifo(dir.path() / "pipe.cif"));
+}
+
+// A FIFO where the report page goes is not written through: the batch says so and ends with 1
+// instead of waiting for a reader, and the FIFO stays.
+TEST(BatchCommandTest, AFifoWhereTheReportPageGoesIsRefused) {
+    Scratch dir;
+    fs::create_directory(dir.path() / "out");
+    ASSERT_EQ(::mkfifo(dir.file("out/index.html").c_str(), 0600), 0);
+    const ProcessResult result = molframe::test::runProgram(
+        "/usr/bin/timeout", {"20", batch, "--report", "-o", "out", corpus("cod-1000049.cif")},
+        dir.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "molframe-batch: out/index.html: cannot write: not a regular file\n");
+    EXPECT_TRUE(fs::is_fifo(dir.path() / "out/index.html"));
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, "ok");
+    EXPECT_TRUE(dir.exists("out/cod-1000049.svg"));
 }
 
 // --report: the page of the summary with a picture for each row that went through, each
@@ -554,8 +597,11 @@ TEST(BatchCommandTest, OnAFullDiskEveryFileIsWholeOrAbsent) {
         if (dir.read("whole/" + dat).size() > limit || dir.read("whole/" + xyz).size() > limit) {
             const std::vector<std::string> lines = linesOf(result.out);
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                // The diagnostic, then the empty note as the last column.
                 return line.find(" write-failed ") != std::string::npos &&
-                       line.ends_with("  full/" + dat + ": cannot write: File too large");
+                       line.find("  full/" + dat + ": cannot write: File too large ") !=
+                           std::string::npos &&
+                       line.ends_with("  -");
             })) << stem;
             continue;
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,14 +11,29 @@ namespace molframe::tools {
 namespace {
 
 /// Two rows whose texts hold what a careless encoding would trip on: line ends, colons,
-/// digits at the start, tabs and empty fields.
+/// digits at the start, tabs and empty fields; the ok row's molecule has coordinates that
+/// take every digit of a double and one of each selection.
 std::vector<RowResult> sampleRows() {
     RowResult ok;
-    ok.row = {
-        "dir/a:1.cif", "", "C23 H21 N O", "46", {"14.88230", "9.20268", "5.83216"}, RowStatus::ok,
-        "Note: x\n",   "a"};
+    ok.row = {"dir/a:1.cif",
+              "",
+              "C23 H21 N O",
+              "46",
+              {"14.88230", "9.20268", "5.83216"},
+              RowStatus::ok,
+              "Note: x\n",
+              "a",
+              "Note: The following floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG"};
     ok.report = " 8.1475    9.4260\n12:3\n\n";
     ok.xyz = " 46\n\nO      5.2601366\n";
+    ok.run.emplace();
+    ok.run->extents = {14.8823, 9.20268, 0.0};
+    ok.run->label = {"O1", "C12:", ""};
+    ok.run->typeSymbol = {"O", "C", "1\n"};
+    ok.run->position = {{static_cast<double>(5.2601366f), -0.1, 1e-300},
+                        {-0.0, 1.0 / 3.0, 123456789.125},
+                        {0.0, 2.5, -7.0}};
+    ok.run->selected = {true, false, true};
     RowResult failed;
     failed.row.file = "12:broken.cif";
     failed.row.status = RowStatus::importFailed;
@@ -38,6 +54,17 @@ void expectSameRows(const std::vector<RowResult>& got, const std::vector<RowResu
         EXPECT_EQ(a.status, b.status);
         EXPECT_EQ(a.diagnostic, b.diagnostic);
         EXPECT_EQ(a.results, b.results);
+        EXPECT_EQ(a.note, b.note);
+        const std::optional<FinishedRun>& x = got[k].run;
+        const std::optional<FinishedRun>& y = expected[k].run;
+        ASSERT_EQ(x.has_value(), y.has_value()) << k;
+        if (x) {
+            EXPECT_EQ(x->extents, y->extents);
+            EXPECT_EQ(x->label, y->label);
+            EXPECT_EQ(x->typeSymbol, y->typeSymbol);
+            EXPECT_EQ(x->position, y->position);  // bit for bit
+            EXPECT_EQ(x->selected, y->selected);
+        }
         EXPECT_EQ(got[k].report, expected[k].report);
         EXPECT_EQ(got[k].xyz, expected[k].xyz);
     }
@@ -67,8 +94,12 @@ TEST(BatchMessageTest, GarbledMessagesAreRefused) {
     unknownStatus.replace(unknownStatus.find("2:ok"), 4, "2:no");
     std::string wrongLength = message;
     wrongLength.replace(wrongLength.find("11:dir/a:1.cif"), 2, "12");
-    const std::string cases[] = {message + "0:\n", unknownStatus, wrongLength, "x",
-                                 "3:abc\n",        "1:1\n"};
+    std::string badCoordinate = message;
+    badCoordinate.replace(badCoordinate.find("3:2.5\n"), 6, "3:2,5\n");
+    std::string badSelection = message;
+    badSelection.replace(badSelection.find("1:1\n"), 4, "1:x\n");
+    const std::string cases[] = {message + "0:\n", unknownStatus, wrongLength, badCoordinate,
+                                 badSelection,     "x",           "3:abc\n",   "1:1\n"};
     for (const std::string& garbled : cases) {
         EXPECT_FALSE(decodeRows(garbled).has_value()) << garbled;
     }

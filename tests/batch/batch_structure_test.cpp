@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "batch/report_text_support.hpp"
 #include "support/cif_text.hpp"
 #include "support/scratch.hpp"
 
 namespace molframe::tools {
 namespace {
 
+using molframe::test::atomsOfXyz;
+using molframe::test::extentsOfReport;
 using molframe::test::Scratch;
 
 /// A small molecule, C2 H3 N O, in a public file's layout.
@@ -63,6 +66,53 @@ TEST(BatchStructureTest, TheFirstImportNoteIsTheDiagnosticOfARowThatWentThrough)
     EXPECT_EQ(results[0].row.status, RowStatus::ok);
     EXPECT_EQ(results[0].row.atoms, "300");
     EXPECT_EQ(results[0].row.diagnostic, "note: 359 sites written; molframe reads the first 300");
+}
+
+// The floating-point note at the run's stop is the row's note, never its diagnostic: on its
+// own, and after an import note, which stays the diagnostic.
+TEST(BatchStructureTest, TheFloatingPointNoteIsTheNoteAndNotTheDiagnostic) {
+    const struct {
+        const char* name;
+        std::string structure;
+        std::optional<std::string> selection;
+        std::string flag;        ///< a flag the note names
+        std::string diagnostic;  ///< of the row
+    } cases[] = {
+        // Lengths of 1e20 square beyond the largest single-precision value in the tensor.
+        {"overflow",
+         "data_huge\n" +
+             molframe::test::cellLines({"1e20", "1.1e20", "1.2e20", "90", "100.5", "90"}) +
+             molframe::test::atomSiteColumns() +
+             "O1 O 0.10 0.20 0.30\nC1 C 0.20 0.20 0.30\nN1 N 0.25 0.30 0.30\n",
+         std::nullopt, "IEEE_OVERFLOW_FLAG", ""},
+        // No atom selected: the centre of gravity divides 0 by 0.
+        {"invalid", smallMolecule, "\n0 0\n", "IEEE_INVALID_FLAG", ""},
+        {"invalidAfterANote",
+         "data_ions\n" + molframe::test::cellLines({"10.0", "11.0", "12.0", "90", "90", "90"}) +
+             molframe::test::atomSiteColumns() + "K1 K1+ 0.10 0.20 0.30\nO1 O2- 0.20 0.20 0.30\n",
+         "\n0 0\n", "IEEE_INVALID_FLAG",
+         "note: type symbols written as element symbols: K1+ as K, O2- as O"},
+    };
+    Scratch dir;
+    for (const auto& c : cases) {
+        dir.write("s.cif", c.structure);
+        const std::vector<RowResult> results =
+            runStructureFile(dir.file("s.cif"), c.selection, false);
+        ASSERT_EQ(results.size(), 1u) << c.name;
+        const SummaryRow& row = results[0].row;
+        EXPECT_EQ(row.status, RowStatus::ok) << c.name << ": " << row.diagnostic;
+        EXPECT_TRUE(
+            row.note.starts_with("Note: The following floating-point exceptions are signalling: "))
+            << c.name << ": " << row.note;
+        EXPECT_NE(row.note.find(c.flag), std::string::npos) << c.name << ": " << row.note;
+        EXPECT_EQ(row.diagnostic, c.diagnostic) << c.name;
+    }
+    // A run that raises no flag has no note.
+    dir.write("small.cif", smallMolecule);
+    const std::vector<RowResult> quiet =
+        runStructureFile(dir.file("small.cif"), std::nullopt, false);
+    ASSERT_EQ(quiet.size(), 1u);
+    EXPECT_EQ(quiet[0].row.note, "");
 }
 
 TEST(BatchStructureTest, FailuresGiveOneRowWithTheirDiagnosticAndNoResults) {

@@ -1,5 +1,4 @@
-// Batch summary: extents and atom counts read back from molframe's files, the table, the
-// tab-separated file and the status words.
+// Batch summary: the table, the tab-separated file and the status words.
 #include "batch/batch_summary.hpp"
 
 #include <gtest/gtest.h>
@@ -9,41 +8,6 @@
 
 namespace molframe::tools {
 namespace {
-
-// The tail of a report as molframe writes it, from the moments block on.
-const std::string reportTail =
-    "\n"
-    " Molecular moments\n"
-    "  20.00000   0.00000   0.00000\n"
-    "   0.00000   8.00000   0.00000\n"
-    "   0.00000   0.00000   0.00000\n"
-    "\n"
-    " Molecular orientation vectors\n"
-    "   4.47214 A  VL =    1.00000   0.00000   0.00000\n"
-    "   2.82843 A  VS =    0.00000   1.00000   0.00000\n"
-    "   0.00000 A  VV =    0.00000   0.00000   1.00000\n"
-    "\n"
-    " Molecular Coordinates\n"
-    "       VL//      VS//      VV//\n"
-    "   1   1.00000   0.00000   0.00000    C1  C    0\n";
-
-TEST(BatchSummaryTest, ExtentsAreTheFirstTenColumnsOfTheAxisLines) {
-    const auto extents = extentsOfReport(reportTail);
-    ASSERT_TRUE(extents.has_value());
-    EXPECT_EQ(*extents, (std::array<std::string, 3>{"4.47214", "2.82843", "0.00000"}));
-
-    // A report cut short before the VV line has no extents.
-    const std::string cut = reportTail.substr(0, reportTail.find("   0.00000 A  VV"));
-    EXPECT_FALSE(extentsOfReport(cut).has_value());
-    EXPECT_FALSE(extentsOfReport("").has_value());
-}
-
-TEST(BatchSummaryTest, AtomCountIsTheFirstRecordOfTheXyzFile) {
-    EXPECT_EQ(atomsOfXyz(" 17\n\nC     1.0000000   0.0000000   0.0000000\n"), "17");
-    EXPECT_EQ(atomsOfXyz("  0\n\n"), "0");
-    EXPECT_FALSE(atomsOfXyz("").has_value());
-    EXPECT_FALSE(atomsOfXyz("\n").has_value());
-}
 
 TEST(BatchSummaryTest, FirstLineSkipsBlankLinesAndTrims) {
     EXPECT_EQ(firstLine("\n  \n  molframe: at.cif, record 3: end of file  \nmore\n"),
@@ -60,7 +24,17 @@ const std::vector<SummaryRow> rows = {
      {"5.12345", "3.00000", "0.00010"},
      RowStatus::ok,
      "",
-     "cod-2016949"},
+     "cod-2016949",
+     ""},
+    {"b/dk.cif",
+     "",
+     "C H",
+     "2",
+     {"1.00000", "0.50000", "0.00000"},
+     RowStatus::ok,
+     "",
+     "dk",
+     "Note: The following floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG"},
     {"broken.cif",
      "",
      "",
@@ -68,24 +42,30 @@ const std::vector<SummaryRow> rows = {
      {"", "", ""},
      RowStatus::importFailed,
      "broken.cif:3:1: Wrong\tnumber",
+     "",
      ""},
 };
 
 TEST(BatchSummaryTest, TableAlignsColumnsNumbersToTheRightAndShowsDashesForTheUnknown) {
     EXPECT_EQ(formatSummaryTable(rows),
               "file               molecule  formula  atoms       VL       VS       VV  status"
-              "         results      diagnostic\n"
+              "         results      diagnostic                    note\n"
               "a/cod-2016949.cif         -  C9 H8 O     17  5.12345  3.00000  0.00010  ok"
-              "             cod-2016949  -\n"
+              "             cod-2016949  -                             -\n"
+              "b/dk.cif                  -  C H          2  1.00000  0.50000  0.00000  ok"
+              "             dk           -                             Note: The following "
+              "floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG\n"
               "broken.cif                -  -            -        -        -        -  "
-              "import-failed  -            broken.cif:3:1: Wrong\tnumber\n");
+              "import-failed  -            broken.cif:3:1: Wrong\tnumber  -\n");
 }
 
 TEST(BatchSummaryTest, TsvHasAHeadingOneLinePerRowAndEmptyFieldsForTheUnknown) {
     EXPECT_EQ(formatSummaryTsv(rows),
-              "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\tstatus\tresults\tdiagnostic\n"
-              "a/cod-2016949.cif\t\tC9 H8 O\t17\t5.12345\t3.00000\t0.00010\tok\tcod-2016949\t\n"
-              "broken.cif\t\t\t\t\t\t\timport-failed\t\tbroken.cif:3:1: Wrong number\n");
+              "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\tstatus\tresults\tdiagnostic\tnote\n"
+              "a/cod-2016949.cif\t\tC9 H8 O\t17\t5.12345\t3.00000\t0.00010\tok\tcod-2016949\t\t\n"
+              "b/dk.cif\t\tC H\t2\t1.00000\t0.50000\t0.00000\tok\tdk\t\tNote: The following "
+              "floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG\n"
+              "broken.cif\t\t\t\t\t\t\timport-failed\t\tbroken.cif:3:1: Wrong number\t\n");
 }
 
 TEST(BatchSummaryTest, EveryStatusIsOneWordThatReadsBack) {

@@ -1,9 +1,11 @@
 // The report pages the browser test opens, made with the report library:
 //   report-fixture MOLFRAME SOURCE_DIR PAGES_DIR
 // PAGES_DIR/small: the three bundled examples run by molframe, one of them again under a name
-// that needs escaping, and two failed structures, written by writeReport (pictures and page).
-// PAGES_DIR/large: 10,000 rows of varied extents, one in seven failed, each successful row's
-// picture a link to one drawn picture, written by formatReportPage.
+// that needs escaping, two with a floating-point note, and two failed structures, written by
+// writeReport (pictures and page).
+// PAGES_DIR/large: 10,000 rows of varied extents, one in seven failed, one in five with a
+// floating-point note, each successful row's picture a link to one drawn picture, written by
+// formatReportPage.
 // PAGES_DIR/expected.json: how many rows each page has.
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +32,8 @@ std::string fixed5(double value) {
 
 /// Runs molframe on examples/<name> in <pages>/runs/<name>; the row of its results as <stem>.
 ReportRow exampleRow(const fs::path& molframe, const fs::path& source, const fs::path& pages,
-                     const std::string& name, const std::string& stem) {
+                     const std::string& name, const std::string& stem,
+                     const std::string& note = "") {
     const fs::path run = pages / "runs" / stem;
     fs::create_directories(run);
     for (const char* file : {"at.cif", "kesp.dat"}) {
@@ -40,7 +43,8 @@ ReportRow exampleRow(const fs::path& molframe, const fs::path& source, const fs:
     if (!outcome.succeeded()) throw std::runtime_error("molframe failed on " + name);
     fs::copy_file(run / "at.dat", pages / "small" / (stem + ".dat"));
     fs::copy_file(run / "mc.xyz", pages / "small" / (stem + ".xyz"));
-    const FinishedRun finished = readFinishedRun(runFilesOf(run));
+    FinishedRun finished = readFinishedRun(runFilesOf(run));
+    finished.name = stem;
     return {"structures/" + name + ".cif",
             stem,
             std::to_string(finished.atomCount()),
@@ -48,16 +52,22 @@ ReportRow exampleRow(const fs::path& molframe, const fs::path& source, const fs:
             "ok",
             "",
             "",
-            ""};
+            "",
+            note,
+            finished};
 }
 
 std::size_t smallPage(const fs::path& molframe, const fs::path& source, const fs::path& pages) {
     fs::create_directories(pages / "small");
     std::vector<ReportRow> rows;
-    for (const char* name : {"dk-ml7-66", "cod-1100772", "esser-jw367"}) {
-        rows.push_back(exampleRow(molframe, source, pages, name, name));
-    }
-    rows.push_back(exampleRow(molframe, source, pages, "dk-ml7-66", "odd name #1 & <x>"));
+    rows.push_back(exampleRow(molframe, source, pages, "dk-ml7-66", "dk-ml7-66"));
+    rows.push_back(exampleRow(molframe, source, pages, "cod-1100772", "cod-1100772"));
+    rows.push_back(exampleRow(molframe, source, pages, "esser-jw367", "esser-jw367",
+                              "Note: The following floating-point exceptions are signalling: "
+                              "IEEE_UNDERFLOW_FLAG"));
+    rows.push_back(exampleRow(molframe, source, pages, "dk-ml7-66", "odd name #1 & <x>",
+                              "Note: The following floating-point exceptions are signalling: "
+                              "IEEE_OVERFLOW_FLAG"));
     rows.push_back({"structures/broken.cif",
                     "broken",
                     "-",
@@ -65,7 +75,9 @@ std::size_t smallPage(const fs::path& molframe, const fs::path& source, const fs
                     "import failed",
                     "molframe-import: structures/broken.cif:3:1: Wrong number of values",
                     "",
-                    ""});
+                    "",
+                    "",
+                    std::nullopt});
     rows.push_back({"structures/short.cif",
                     "short",
                     "-",
@@ -73,7 +85,9 @@ std::size_t smallPage(const fs::path& molframe, const fs::path& source, const fs
                     "molframe failed",
                     "molframe: at.cif, record 148: end of file",
                     "",
-                    ""});
+                    "",
+                    "",
+                    std::nullopt});
     const std::vector<std::string> problems = writeReport(rows, pages / "small");
     for (const std::string& problem : problems) std::cerr << problem << "\n";
     if (!problems.empty()) throw std::runtime_error("the small report has problems");
@@ -101,7 +115,9 @@ std::size_t largePage(const fs::path& pages) {
                              "import failed",
                              "molframe-import: no cell",
                              "",
-                             ""},
+                             "",
+                             "",
+                             std::nullopt},
                             "-",
                             false});
             continue;
@@ -114,7 +130,11 @@ std::size_t largePage(const fs::path& pages) {
                          "ok",
                          "",
                          "",
-                         ""},
+                         "",
+                         k % 5 == 0 ? "Note: The following floating-point exceptions are "
+                                      "signalling: IEEE_UNDERFLOW_FLAG"
+                                    : "",
+                         std::nullopt},
                         "C23 H21 N O",
                         true});
         fs::create_symlink("picture.svg", folder / (std::string(stem) + ".svg"));

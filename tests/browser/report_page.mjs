@@ -338,8 +338,10 @@ async function checkPage(browser, name, total) {
   await checkSorting(tab, label, 4, true); // VL
   await checkSorting(tab, label, 3, true); // atoms
   await checkSorting(tab, label, 0, false); // file
+  await checkSorting(tab, label, 9, false); // note
   await checkFilter(tab, label, name === "small" ? "dk-ml7" : "s0999", total);
   await checkFilter(tab, label, name === "small" ? "failed" : "import failed", total);
+  await checkFilter(tab, label, name === "small" ? "IEEE_OVERFLOW_FLAG" : "underflow s00", total);
 
   // After sorting, the last row's thumbnail loads once it is scrolled into view.
   await tab.evaluate(`(() => { const rows = Array.from(document.querySelectorAll("#summary tbody tr"))

@@ -2,6 +2,8 @@
 // the PNG beside it, and one clear line and nothing written for what it cannot draw.
 #include "draw/draw_command.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,6 +178,21 @@ TEST(DrawCommandTest, ExamplePicturesAreWhatTheDocumentedCommandsMake) {
                   dir.read(name + "/frame.png").substr(0, 24))
             << "examples/" << name << "/frame.png";
     }
+}
+
+// A run whose report is a FIFO is refused at once: molframe-draw does not wait for a writer
+// that never comes (the timeout ends it, with status 124, if it does) and leaves the FIFO be.
+TEST(DrawCommandTest, AFifoForTheReportIsRefusedWithoutWaiting) {
+    Scratch dir;
+    const fs::path run = molframe::test::finishedExampleRun(dir, "dk-ml7-66");
+    fs::remove(run / "at.dat");
+    ASSERT_EQ(::mkfifo((run / "at.dat").c_str(), 0600), 0);
+    const ProcessResult result =
+        molframe::test::runProgram("/usr/bin/timeout", {"20", drawer, "dk-ml7-66"}, dir.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "molframe-draw: dk-ml7-66/at.dat: cannot read: not a regular file\n");
+    EXPECT_TRUE(fs::is_fifo(run / "at.dat"));
+    EXPECT_FALSE(fs::exists(run / "dk-ml7-66.svg"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run/engine.hpp"
+
 namespace molframe::test {
 
 namespace fs = std::filesystem;
@@ -15,6 +17,17 @@ fs::path finishedExampleRun(const Scratch& scratch, const std::string& name) {
     const ProcessResult result = runMolframeIn(folder);
     EXPECT_EQ(result.status, 0) << name << ": " << result.err;
     return folder;
+}
+
+tools::FinishedRun engineRunOfExample(const std::string& name, const std::string& runName) {
+    const std::string structure = readFile(sourcePath("examples/" + name + "/at.cif"));
+    const std::string selection = readFile(sourcePath("examples/" + name + "/kesp.dat"));
+    EngineInput input;
+    input.structure = structure;
+    input.selection = selection;
+    const EngineResult result = runEngine(input);
+    EXPECT_EQ(result.status, 0) << name << ": " << result.diagnostic;
+    return tools::finishedRunOf(*result.data, runName);
 }
 
 tools::FinishedRun handMadeRun(const std::vector<FrameAtom>& atoms,

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.hpp"
 #include "draw/finished_run.hpp"
+#include "support/scratch.hpp"
 
 namespace molframe::test {
 
@@ -18,6 +18,10 @@ inline const std::vector<std::string> exampleNames = {"cod-1100772", "dk-ml7-66"
 /// Runs molframe on examples/<name> in the folder <scratch>/<name>; that folder then holds the
 /// finished run ("at.dat", "mc.xyz"). Fails the test when molframe does not end with 0.
 std::filesystem::path finishedExampleRun(const Scratch& scratch, const std::string& name);
+
+/// The molecule of examples/<name> run by the engine in memory, from the tables it left,
+/// named `runName`. Fails the test when the run does not end with 0.
+tools::FinishedRun engineRunOfExample(const std::string& name, const std::string& runName);
 
 /// One atom of a hand-made molecule: type symbol and position along VL, VS, VV in Å.
 struct FrameAtom {

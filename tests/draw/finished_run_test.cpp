@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.hpp"
 #include "draw/finished_run_support.hpp"
+#include "run/engine.hpp"
+#include "support/scratch.hpp"
 
 namespace molframe::tools {
 namespace {
@@ -255,6 +256,55 @@ TEST(RunFolderTest, TheBundledExamples) {
         EXPECT_EQ(run.extents[0], e.extentVL) << name;
         EXPECT_EQ(run.position, xyzPositions(molframe::test::readFile(folder / "mc.xyz")));
     }
+}
+
+}  // namespace
+}  // namespace molframe::tools
+
+namespace molframe::tools {
+namespace {
+
+// The molecule taken from the run's tables is the one its files give: the same atoms, labels,
+// type symbols, selection and printed extents, and coordinates within the XYZ file's last
+// digit; in range mode (cod-1100772, esser-jw367) and in flag mode (dk-ml7-66).
+TEST(RunTablesTest, GiveTheMoleculeTheRunsFilesGive) {
+    Scratch dir;
+    for (const std::string& name : molframe::test::exampleNames) {
+        const fs::path folder = molframe::test::finishedExampleRun(dir, name);
+        const std::string structure = molframe::test::readFile(folder / "at.cif");
+        const std::string selection = molframe::test::readFile(folder / "kesp.dat");
+        const FinishedRun fromFiles = readFinishedRun(runFilesOf(folder));
+
+        EngineInput input;
+        input.structure = structure;
+        input.selection = selection;
+        const EngineResult result = runEngine(input);
+        ASSERT_EQ(result.status, 0) << name << ": " << result.diagnostic;
+        const FinishedRun fromTables = finishedRunOf(*result.data, name);
+
+        EXPECT_EQ(fromTables.name, name);
+        EXPECT_EQ(fromTables.extents, fromFiles.extents) << name;
+        EXPECT_EQ(fromTables.label, fromFiles.label) << name;
+        EXPECT_EQ(fromTables.typeSymbol, fromFiles.typeSymbol) << name;
+        EXPECT_EQ(fromTables.selected, fromFiles.selected) << name;
+        ASSERT_EQ(fromTables.atomCount(), fromFiles.atomCount()) << name;
+        for (std::size_t i = 0; i < fromTables.atomCount(); ++i) {
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(fromTables.position[i][axis], fromFiles.position[i][axis], 5.1e-8)
+                    << name << " atom " << i + 1;
+            }
+        }
+    }
+}
+
+TEST(RunTablesTest, ExtentTextIsTheReportsField) {
+    const struct {
+        float extent;
+        std::string text;
+    } cases[] = {{14.882299f, "14.88230"}, {0.0f, "0.00000"},       {0.000004f, "0.00000"},
+                 {0.000006f, "0.00001"},   {1234.5f, "1234.50000"}, {-2.5f, "-2.50000"},
+                 {10000.0f, "**********"}};
+    for (const auto& c : cases) EXPECT_EQ(extentText(c.extent), c.text) << c.extent;
 }
 
 }  // namespace

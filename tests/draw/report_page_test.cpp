@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.hpp"
+#include "draw/finished_run.hpp"
 #include "draw/finished_run_support.hpp"
 #include "draw/frame_picture.hpp"
 #include "draw/picture_svg.hpp"
-#include "draw/finished_run.hpp"
+#include "support/scratch.hpp"
 
 namespace molframe::tools {
 namespace {
@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 using molframe::test::namesIn;
 using molframe::test::Scratch;
 
-const ReportRow okRow{"in/dk.cif", "dk", "46", {"14.88230", "9.20268", "5.83216"},
-                      "ok",        "",   "",   ""};
+const ReportRow okRow{"in/dk.cif", "dk", "46", {"14.88230", "9.20268", "5.83216"}, "ok", "", "",
+                      "",          "",   {}};
 const ReportRow oddRow{"in/a <b> & \"c\".cif",
                        "a <b> & \"c\" #1?",
                        "3",
@@ -33,7 +33,10 @@ const ReportRow oddRow{"in/a <b> & \"c\".cif",
                        "ok",
                        "",
                        "1",
-                       ""};
+                       "",
+                       "Note: The following floating-point exceptions are signalling: "
+                       "IEEE_OVERFLOW_FLAG <x>",
+                       {}};
 const ReportRow failedRow{"in/broken.cif",
                           "broken",
                           "-",
@@ -41,7 +44,9 @@ const ReportRow failedRow{"in/broken.cif",
                           "import failed",
                           "molframe-import: in/broken.cif:3:1: Wrong number of values <here>",
                           "",
-                          ""};
+                          "",
+                          "",
+                          {}};
 
 std::vector<std::string> matches(const std::string& text, const std::string& pattern) {
     const std::regex re(pattern);
@@ -67,25 +72,31 @@ TEST(ReportPageTest, EveryRowWithItsColumnsEscapedAndFailedRowsMarked) {
     ASSERT_EQ(html.size(), 3u);
     EXPECT_EQ(matches(html[0], "<td[^>]*>([^<]*)</td>"),
               (std::vector<std::string>{"in/dk.cif", "", "C23 H21 N O", "46", "14.88230", "9.20268",
-                                        "5.83216", "ok", ""}));
+                                        "5.83216", "ok", "", ""}));
     EXPECT_EQ(html[0].rfind("<tr>", 0), 0u);
     EXPECT_EQ(html[1].rfind("<tr class=\"failed\">", 0), 0u);
     EXPECT_NE(html[1].find("molframe-import: in/broken.cif:3:1: Wrong number of values "
                            "&lt;here&gt;"),
               std::string::npos);
     EXPECT_NE(html[2].find("<td>in/a &lt;b&gt; &amp; &quot;c&quot;.cif</td>"), std::string::npos);
+    // The floating-point note has a column of its own, apart from the diagnostic.
+    EXPECT_NE(html[2].find("<td class=\"diagnostic\"></td><td class=\"note\">Note: The following "
+                           "floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG "
+                           "&lt;x&gt;</td>"),
+              std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_NE(page.find("3 structures: 2 went through, 1 failed."), std::string::npos);
     EXPECT_NE(page.find("<span id=\"shown\">3 of 3 shown</span>"), std::string::npos);
 
-    // Nine sortable headings, numbers where the values are numbers, then the pictures'.
+    // Ten sortable headings, numbers where the values are numbers, then the pictures'.
     EXPECT_EQ(matches(page, "<th class=\"sortable\" data-type=\"([a-z]+)\""),
               (std::vector<std::string>{"text", "text", "text", "number", "number", "number",
-                                        "number", "text", "text"}));
+                                        "number", "text", "text", "text"}));
+    EXPECT_EQ(matches(page, "<th class=\"sortable\"[^>]*>([^<]*)</th>").back(), "note");
 }
 
 TEST(ReportPageTest, ThumbnailsAreLazyLinksToThePictures) {
-    const ReportRow drawless{"in/x.cif", "x", "3", {"1", "1", "0"}, "ok", "", "", ""};
+    const ReportRow drawless{"in/x.cif", "x", "3", {"1", "1", "0"}, "ok", "", "", "", "", {}};
     const std::vector<ReportPageRow> rows = {{okRow, "C23 H21 N O", true},
                                              {failedRow, "-", false},
                                              {oddRow, "C2 H", true},
@@ -126,38 +137,54 @@ TEST(ReportPageTest, WritesThePageAndAPicturePerStructureThatWentThrough) {
     Scratch dir;
     const fs::path out = dir.path() / "out";
     fs::create_directory(out);
-    for (const auto& [example, stem] :
-         {std::pair{"dk-ml7-66", "dk"}, std::pair{"esser-jw367", "es #2"}}) {
-        const fs::path run = molframe::test::finishedExampleRun(dir, example);
-        fs::copy_file(run / "at.dat", out / (std::string(stem) + ".dat"));
-        fs::copy_file(run / "mc.xyz", out / (std::string(stem) + ".xyz"));
-    }
-    const ReportRow es{"in/es.cif", "es #2", "32", {"12.27674", "9.53281", "1.81899"},
-                       "ok",        "",      "",   ""};
-    const ReportRow gone{"in/gone.cif", "gone", "3", {"1", "1", "1"}, "ok", "", "", ""};
-    const std::vector<ReportRow> rows = {okRow, failedRow, es, gone};
+    ReportRow dk = okRow;
+    dk.run = molframe::test::engineRunOfExample("dk-ml7-66", "dk");
+    ReportRow es{"in/es.cif", "es #2", "32", {"12.27674", "9.53281", "1.81899"}, "ok", "", "",
+                 "",          "",      {}};
+    es.run = molframe::test::engineRunOfExample("esser-jw367", "es #2");
+    // A row that went through without a molecule to draw: shown without a picture.
+    const ReportRow drawless{"in/gone.cif", "gone", "3", {"1", "1", "1"}, "ok", "", "", "", "", {}};
+    const std::vector<ReportRow> rows = {dk, failedRow, es, drawless};
 
     const std::vector<std::string> problems = writeReport(rows, out);
-    EXPECT_EQ(problems, (std::vector<std::string>{(out / "gone.dat").string() +
-                                                  ": cannot read: No such file or directory"}));
-    EXPECT_EQ(namesIn(out),
-              (std::vector<std::string>{"dk.dat", "dk.svg", "dk.xyz", "es #2.dat", "es #2.svg",
-                                        "es #2.xyz", "index.html"}));
-    for (const char* stem : {"dk", "es #2"}) {
-        const FinishedRun run = readFinishedRun(
-            {out / (std::string(stem) + ".dat"), out / (std::string(stem) + ".xyz"), stem});
-        EXPECT_TRUE(molframe::test::readFile(out / (std::string(stem) + ".svg")) ==
-                    renderSvg(drawFramePicture(run)))
-            << stem;
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(namesIn(out), (std::vector<std::string>{"dk.svg", "es #2.svg", "index.html"}));
+    for (const ReportRow* row : {&dk, &es}) {
+        EXPECT_TRUE(molframe::test::readFile(out / (row->stem + ".svg")) ==
+                    renderSvg(drawFramePicture(*row->run)))
+            << row->stem;
     }
-    const std::vector<ReportPageRow> shown = {{okRow, "C23 H21 N O", true},
+    const std::vector<ReportPageRow> shown = {{dk, "C23 H21 N O", true},
                                               {failedRow, "-", false},
                                               {es, "C9 H9 B2 Br Cl F8 N2", true},
-                                              {gone, "-", false}};
+                                              {drawless, "-", false}};
     EXPECT_TRUE(molframe::test::readFile(out / "index.html") == formatReportPage(shown));
 }
 
 TEST(ReportPageTest, AFolderThatCannotBeWrittenIsAProblem) {
+    Scratch dir;
+    const fs::path missing = dir.path() / "missing";
+    const std::vector<std::string> problems = writeReport({{failedRow}}, missing);
+    EXPECT_EQ(problems, (std::vector<std::string>{(missing / "index.html").string() +
+                                                  ": cannot write: No such file or directory"}));
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(ReportPageTest, APictureThatCannotBeWrittenIsAProblemAndTheRowHasNone) {
+    Scratch dir;
+    const fs::path out = dir.path() / "out";
+    fs::create_directories(out / "dk.svg");  // a folder where the picture would go
+    ReportRow dk = okRow;
+    dk.run = molframe::test::engineRunOfExample("dk-ml7-66", "dk");
+    const std::vector<std::string> problems = writeReport({&dk, 1}, out);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind((out / "dk.svg").string() + ": cannot write: ", 0), 0u)
+        << problems[0];
+    const std::vector<ReportPageRow> shown = {{dk, "C23 H21 N O", false}};
+    EXPECT_TRUE(molframe::test::readFile(out / "index.html") == formatReportPage(shown));
+}
+
+TEST(ReportPageTest, AFolderThatCannotBeWrittenIsAProblemToo) {
     Scratch dir;
     const fs::path missing = dir.path() / "missing";
     const std::vector<std::string> problems = writeReport({{failedRow}}, missing);

@@ -14,15 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "batch/report_text_support.hpp"
 #include "support/cif_text.hpp"
 #include "support/scratch.hpp"
-#include "batch/batch_summary.hpp"
 
 namespace molframe::tools {
 namespace {
 
 namespace fs = std::filesystem;
 namespace cif = gemmi::cif;
+using molframe::test::extentsOfReport;
 using molframe::test::ProcessResult;
 using molframe::test::Scratch;
 

@@ -1,0 +1,19 @@
+// Test support for the batch: the extents and the atom count read back from the texts of a
+// finished run, to check the rows made from the run's tables against what the files say.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace molframe::test {
+
+/// The extents of VL, VS and VV: the first ten columns of the report's axis lines
+/// (" A  VL = " in columns 11 to 19), blanks taken off; std::nullopt when a line is missing.
+std::optional<std::array<std::string, 3>> extentsOfReport(std::string_view report);
+
+/// The atom count of an XYZ file: its first record, blanks taken off; std::nullopt when empty.
+std::optional<std::string> atomsOfXyz(std::string_view xyz);
+
+}  // namespace molframe::test
