@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/error.hpp"
+
 namespace molframe::tools {
 
 /// The two files of a finished run and the name of its molecule.
@@ -29,8 +31,8 @@ struct FinishedRun {
 };
 
 /// Why a run cannot be read: one line naming the file and the cause.
-struct RunReadError {
-    std::string message;  ///< e.g. "run/at.dat: cannot read: No such file or directory"
+struct RunReadError : Error {
+    using Error::Error;  ///< e.g. "run/at.dat: cannot read: No such file or directory"
 };
 
 /// The files of a run: a folder gives its "at.dat" and "mc.xyz", named after the folder; a

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "draw/frame_picture.hpp"
-#include "system/output_file.hpp"
-#include "draw/picture_svg.hpp"
 #include "draw/finished_run.hpp"
+#include "draw/frame_picture.hpp"
+#include "draw/picture_svg.hpp"
+#include "system/output_file.hpp"
 
 namespace molframe::tools {
 
@@ -270,8 +270,8 @@ std::vector<std::string> writeReport(std::span<const ReportRow> rows, const fs::
                 const auto failure = writeFilesWhole({&picture, 1});
                 entry.picture = !failure;
                 if (failure) problems.push_back(*failure);
-            } catch (const RunReadError& error) {
-                problems.push_back(error.message);
+            } catch (const Error& error) {
+                problems.push_back(error.message());
             }
         }
         entries.push_back(std::move(entry));

@@ -272,7 +272,7 @@ TEST(FindMoleculesTest, CellsThatHoldNoMoleculeAreErrors) {
             findMolecules(importStructure(flat, "flat.cif", {}), "flat.cif");
             ADD_FAILURE() << c << ": no error";
         } catch (const ImportError& error) {
-            EXPECT_EQ(error.message, message);
+            EXPECT_EQ(error.message(), message);
         }
     }
 }
