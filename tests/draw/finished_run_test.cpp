@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.hpp"
 #include "draw/finished_run_support.hpp"
+#include "support/scratch.hpp"
 
 namespace molframe::tools {
 namespace {

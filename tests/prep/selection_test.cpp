@@ -220,8 +220,8 @@ TEST(FlagRecordCountTest, ExactlyTheRecordsTheFlagReadTakes) {
     for (const auto& [flags, atoms] : cases) {
         const int32_t records = flagRecordCount(flags);
         std::string control;
-        for (int32_t k = 0; k < records; ++k) control += std::string(80, '0') + "\n";
-        control += "1 " + std::to_string(atoms) + "\n";
+        for (int32_t k = 0; k < records; ++k) control.append(80, '0').append(1, '\n');
+        control.append("1 ").append(std::to_string(atoms)).append(1, '\n');
         SelectionRun s(groupsFlagging(flags, atoms), control);
         s.readAndEcho();
         EXPECT_EQ(s.run->selection.flagSum, 0) << flags;

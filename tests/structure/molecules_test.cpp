@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/cif_text.hpp"
 #include "structure/import_structure.hpp"
+#include "support/cif_text.hpp"
 
 namespace molframe::tools {
 namespace {
