@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "import/asymmetric_unit.hpp"
 #include "import/molecule_import.hpp"
 #include "import/structure_layout.hpp"
 #include "run/engine.hpp"
@@ -78,10 +79,8 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
 /// The asymmetric unit as molframe-import writes it by default, run as one row.
 std::vector<RowResult> runAsymmetricUnit(const std::string& input, const std::string& text,
                                          const std::optional<std::string>& selection) {
-    ImportedStructure structure = importStructure(text, input, std::nullopt);
-    if (auto note = writeElementSymbols(structure)) structure.notes.push_back(*note);
-    return {runOnText(input, formatStructureFile(structure), structure.sites.size(), selection,
-                      structure.notes)};
+    const ImportedAsymmetricUnit unit = importAsymmetricUnit(text, input, std::nullopt, false);
+    return {runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes)};
 }
 
 /// Every distinct molecule as molframe-import --molecule writes it, a row each numbered from 1;
@@ -115,8 +114,8 @@ std::vector<RowResult> runStructureFile(const std::string& input,
         if (!text) return {failedRow(input, RowStatus::importFailed, message)};
         return molecules ? runMolecules(input, *text, selection)
                          : runAsymmetricUnit(input, *text, selection);
-    } catch (const ImportError& error) {
-        return {failedRow(input, RowStatus::importFailed, error.message)};
+    } catch (const Error& error) {
+        return {failedRow(input, RowStatus::importFailed, error.message())};
     } catch (const std::bad_alloc&) {
         return {failedRow(input, RowStatus::crashed, "out of memory")};
     } catch (const std::exception& error) {

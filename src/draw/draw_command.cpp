@@ -93,8 +93,8 @@ int runDraw(std::span<const std::string> args, std::ostream& out, std::ostream& 
             options->output.empty() ? runFiles.name + ".svg" : options->output;
         files.push_back({svgPath, renderSvg(picture)});
         if (options->png) files.push_back({pngPathOf(svgPath), renderPng(picture)});
-    } catch (const RunReadError& error) {
-        return fail(err, error.message);
+    } catch (const Error& error) {
+        return fail(err, error.message());
     } catch (const std::runtime_error& error) {
         return fail(err, error.what());
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "prep/selected_atoms.hpp"
 #include "record/fields.hpp"
@@ -85,10 +86,10 @@ class Records {
     }
 
     [[noreturn]] void fail(std::size_t k, const std::string& cause) const {
-        throw RunReadError{path_.string() + ", record " + std::to_string(k + 1) + ": " + cause};
+        throw RunReadError(path_.string(), int64_t(k + 1), cause);
     }
     [[noreturn]] void failFile(const std::string& cause) const {
-        throw RunReadError{path_.string() + ": " + cause};
+        throw RunReadError(path_.string(), cause);
     }
 
   private:
@@ -206,6 +207,16 @@ double reportedExtent(float extent) {
     return printed ? *printed : extent;
 }
 
+/// The whole text of a file of the run; RunReadError "<path>: cannot read: <cause>" when it
+/// cannot be opened or read.
+std::string readRunFile(const fs::path& path) {
+    FileProblem problem;
+    InputStage stage{};
+    std::optional<std::string> text = readInputFile(path.string(), problem, stage);
+    if (!text) throw RunReadError(path.string(), "cannot read: " + problem.cause());
+    return std::move(*text);
+}
+
 }  // namespace
 
 std::string extentText(float extent) {
@@ -238,8 +249,8 @@ RunFiles runFilesOf(const fs::path& run) {
     }
     const fs::path extension = run.extension();
     if (extension != ".dat" && extension != ".xyz") {
-        throw RunReadError{run.string() +
-                           ": neither a run folder nor a <name>.dat or <name>.xyz file"};
+        throw RunReadError(run.string(),
+                           "neither a run folder nor a <name>.dat or <name>.xyz file");
     }
     fs::path stem = run;
     stem.replace_extension();
@@ -248,13 +259,10 @@ RunFiles runFilesOf(const fs::path& run) {
 
 FinishedRun readFinishedRun(const RunFiles& files) {
     // The report first: an unfinished run is told as such even where "mc.xyz" is missing.
-    std::string message;
-    const std::optional<std::string> report = readInputFile(files.report.string(), message);
-    if (!report) throw RunReadError{message};
-    FinishedRun run = readReport(*report, files);
-    const std::optional<std::string> xyz = readInputFile(files.xyz.string(), message);
-    if (!xyz) throw RunReadError{message};
-    readXyz(Records(*xyz, files.xyz), files.report, run);
+    const std::string report = readRunFile(files.report);
+    FinishedRun run = readReport(report, files);
+    const std::string xyz = readRunFile(files.xyz);
+    readXyz(Records(xyz, files.xyz), files.report, run);
     return run;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "system/error.hpp"
 #include "tables/run_data.hpp"
 
 namespace molframe::tools {
@@ -31,8 +32,8 @@ struct FinishedRun {
 };
 
 /// Why a run cannot be read: one line naming the file and the cause.
-struct RunReadError {
-    std::string message;  ///< e.g. "run/at.dat: cannot read: No such file or directory"
+struct RunReadError : Error {
+    using Error::Error;  ///< e.g. "run/at.dat: cannot read: No such file or directory"
 };
 
 /// An extent as the report prints it (F10.5, the report's own field), blanks taken off:

@@ -2,7 +2,10 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "eigen/column_matrix.hpp"
 #include "eigen/eigenvalues.hpp"
@@ -17,18 +20,21 @@ namespace {
 constexpr float kDefaultEps = 1.0E-6f;
 
 /// Diagnostic 1: no eigenvalue asked for.
-void reportZeroNE(int32_t NE) {
-    writeConsole(
-        "(1H0,'(SUBR. EIGRS) NE=',I5,', NE SHOULD BE NON-ZERO. RETURN WITH NO CALCULATION.' )", NE);
+std::vector<std::string> zeroNERecords(int32_t NE) {
+    const WriteItem items[] = {NE};
+    return formatRecords(
+        "(1H0,'(SUBR. EIGRS) NE=',I5,', NE SHOULD BE NON-ZERO. RETURN WITH NO CALCULATION.' )",
+        items);
 }
 
 /// Diagnostic 2: the sizes break |NV| <= |NE| <= N <= N1.
-void reportBadSizes(int32_t NV, int32_t NE, int32_t N, int32_t N1) {
-    writeConsole(
+std::vector<std::string> badSizesRecords(int32_t NV, int32_t NE, int32_t N, int32_t N1) {
+    const WriteItem items[] = {NV, NE, N, N1};
+    return formatRecords(
         "(1H0,'(SUBR. EIGRS) NV=',I5,', NE=',I5,', N=',I5,', N1=',I5,1H,/1H ,'NV, NE, N, N1 "
         "SHOULD SATISFY THE FOLLOWING INEQUALITIES, !NV! <= !NE! <= N <= N1.' /1H ,'RETURN WITH "
         "NO CALCULATION.' )",
-        NV, NE, N, N1);
+        items);
 }
 
 /// |NV| <= |NE| <= N <= N1, the absolute values taken wide so that -2^31 has one.
@@ -61,17 +67,28 @@ void markNotANumber(int32_t N, int32_t NE, int32_t NV, float* E, ColumnMatrix V)
     }
 }
 
+/// The records on the console, each with its line end, in one write.
+void writeConsoleRecords(const std::vector<std::string>& records) {
+    std::string text;
+    for (const std::string& record : records) text += record + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace
+
+std::vector<std::string> eigrsArgumentRecords(int32_t NE, int32_t NV, int32_t N, int32_t N1) {
+    if (NE == 0) return zeroNERecords(NE);
+    if (!sizesFit(N, N1, NE, NV)) return badSizesRecords(NV, NE, N, N1);
+    return {};
+}
 
 void EIGRS(float* A, int32_t N, int32_t N1, int32_t NE, int32_t NV, float& EPS, float* WK,
            int32_t* IW, float* E, float* V) {
-    if (NE == 0) {
-        reportZeroNE(NE);
-        return;
-    }
-    if (!sizesFit(N, N1, NE, NV)) {
-        reportBadSizes(NV, NE, N, N1);
-        E[0] = 0.0f;
+    if (const std::vector<std::string> records = eigrsArgumentRecords(NE, NV, N, N1);
+        !records.empty()) {
+        writeConsoleRecords(records);
+        if (NE != 0) E[0] = 0.0f;  // bad sizes, unlike a zero NE, clear the first eigenvalue
         return;
     }
     if (EPS < 0.0f) EPS = kDefaultEps;

@@ -2,8 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace molframe {
+
+/// The console records (carriage-control column first, no line ends) that EIGRS writes for its
+/// arguments: NE = 0, or sizes that break |NV| <= |NE| <= N <= N1; empty when they pass.
+std::vector<std::string> eigrsArgumentRecords(int32_t NE, int32_t NV, int32_t N, int32_t N1);
 
 /// Eigenvalues E(1..|NE|) of the symmetric matrix A of order N (lower part read, stored by
 /// columns with leading dimension N1): the largest first for NE > 0, the smallest first for

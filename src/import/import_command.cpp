@@ -7,9 +7,9 @@
 #include <ostream>
 #include <vector>
 
+#include "import/asymmetric_unit.hpp"
 #include "import/molecule_import.hpp"
 #include "import/structure_layout.hpp"
-#include "structure/element_symbols.hpp"
 #include "structure/import_structure.hpp"
 #include "system/input_file.hpp"
 #include "system/output_file.hpp"
@@ -101,13 +101,10 @@ void printNotes(std::ostream& err, const std::string& input,
 /// The asymmetric unit as the file gives it.
 void planAsymmetricUnit(const ImportOptions& options, const std::string& text, Plan& plan,
                         std::ostream& err) {
-    ImportedStructure structure = importStructure(text, options.input, options.block);
-    if (!options.keepTypeSymbols) {
-        if (auto note = writeElementSymbols(structure)) structure.notes.push_back(*note);
-    }
-    printNotes(err, options.input, structure.notes);
-    planStructure(options, options.output, formatStructureFile(structure), structure.sites.size(),
-                  plan);
+    const ImportedAsymmetricUnit unit =
+        importAsymmetricUnit(text, options.input, options.block, options.keepTypeSymbols);
+    printNotes(err, options.input, unit.notes);
+    planStructure(options, options.output, unit.structureFile, unit.atoms, plan);
 }
 
 /// The chosen molecules; false with the message when there is none to write.
@@ -221,8 +218,8 @@ int runImport(std::span<const std::string> args, std::ostream& out, std::ostream
             removeFolders(plan);
             return fail(err, problem);
         }
-    } catch (const ImportError& error) {
-        return fail(err, error.message);
+    } catch (const Error& error) {
+        return fail(err, error.message());
     }
     std::vector<FileText> files;
     for (const auto& [path, fileText] : plan.files) files.push_back({path, fileText});

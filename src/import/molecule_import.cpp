@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "structure/element_symbols.hpp"
 #include "import/structure_layout.hpp"
+#include "structure/element_symbols.hpp"
+#include "tables/run_data.hpp"
 
 namespace molframe::tools {
 
@@ -55,6 +56,9 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
     ImportedStructure structure = importStructure(cifText, sourceName, blockName);
     ImportedMolecules imported;
     imported.notes = structure.notes;
+    if (auto note = sitesBeyondCapacityNote(structure.sites.size())) {
+        imported.notes.push_back(*note);
+    }
     if (!keepTypeSymbols) {
         if (auto note = writeElementSymbols(structure)) imported.notes.push_back(*note);
     }
@@ -63,10 +67,10 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
     imported.network = found.network;
     for (std::size_t k = 0; k < found.molecules.size(); ++k) {
         const Molecule& molecule = found.molecules[k];
-        if (molecule.atoms.size() > sitesReadByMolframe) {
+        if (molecule.atoms.size() > std::size_t(siteCapacity)) {
             imported.notes.push_back(
                 "molecule " + std::to_string(k + 1) + ": " + std::to_string(molecule.atoms.size()) +
-                " atoms written; molframe reads the first " + std::to_string(sitesReadByMolframe));
+                " atoms written; molframe reads the first " + std::to_string(siteCapacity));
         }
         imported.molecules.push_back(
             {formatStructureFile(moleculeStructure(structure, molecule, k + 1)), molecule.formula,

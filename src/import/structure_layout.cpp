@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
+
+#include "prep/selection.hpp"
+#include "tables/run_data.hpp"
 
 namespace molframe::tools {
 
@@ -70,10 +74,17 @@ std::string formatStructureFile(const ImportedStructure& structure) {
     return file;
 }
 
+std::optional<std::string> sitesBeyondCapacityNote(std::size_t siteCount) {
+    if (siteCount <= std::size_t(siteCapacity)) return std::nullopt;
+    return std::to_string(siteCount) + " sites written; molframe reads the first " +
+           std::to_string(siteCapacity);
+}
+
 std::string formatSelectAllFile(std::size_t siteCount) {
-    const std::size_t atoms = std::min(siteCount, sitesReadByMolframe);
-    const std::size_t flagRecords = std::max<std::size_t>(1, (atoms + 79) / 80);
-    return std::string(flagRecords, '\n') + std::to_string(atoms) + " 0\n";
+    const int32_t atoms = int32_t(std::min(siteCount, std::size_t(siteCapacity)));
+    // The flags are at most the atoms: blank records for that many flags cover every flag
+    // record the selection reads, and the range read passes over blank records before it.
+    return std::string(std::size_t(flagRecordCount(atoms)), '\n') + std::to_string(atoms) + " 0\n";
 }
 
 }  // namespace molframe::tools

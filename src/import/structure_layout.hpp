@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ std::string itemText(std::string_view text);
 /// _atom_type_symbol with each type symbol once: its "loop_" ends molframe's rows, and the
 /// whole is a valid CIF.
 std::string formatStructureFile(const ImportedStructure& structure);
+
+/// "<n> sites written; molframe reads the first 300" for a structure of more sites than
+/// molframe reads (siteCapacity), else nothing: the sites beyond are written all the same.
+std::optional<std::string> sitesBeyondCapacityNote(std::size_t siteCount);
 
 /// A selection file for range mode over every atom molframe reads (at most 300): blank flag
 /// records, one per 80 atoms and at least one, then "n 0".

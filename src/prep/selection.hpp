@@ -2,10 +2,18 @@
 // their echo in the report.
 #pragma once
 
+#include <cstdint>
+
 #include "record/records.hpp"
 #include "tables/run_data.hpp"
 
 namespace molframe {
+
+/// Flag records "(80I1)" that readSelection reads for flagCount flags (the atoms in front of the
+/// last type group): one per 80 flags, and one even for none.
+constexpr int32_t flagRecordCount(int32_t flagCount) {
+    return flagCount > 80 ? (flagCount + 79) / 80 : 1;
+}
 
 /// Reads flagCount flags "(80I1)" into selectFlag (one record when flagCount is 0), sums them
 /// into flagSum and zeroes the flags of atoms flagCount + 1 to atomCount. With flagSum 0 (range

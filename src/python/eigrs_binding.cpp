@@ -9,7 +9,6 @@
 #include <pybind11/stl.h>
 
 #include "eigen/eigrs.hpp"
-#include "record/records.hpp"
 
 namespace molframe::python {
 
@@ -17,28 +16,19 @@ namespace py = pybind11;
 
 namespace {
 
+/// A size as EIGRS takes it: one beyond 32 bits becomes +-99999999, which breaks the same
+/// inequalities (no matrix has that order) and prints as asterisks in I5, as it would.
+int32_t eigrsSize(int64_t v) {
+    if (v == int64_t(int32_t(v))) return int32_t(v);
+    return v < 0 ? -99999999 : 99999999;
+}
+
 /// The console lines EIGRS writes for an argument error, without the carriage-control column,
 /// one message; "" when the arguments pass its tests.
 std::string argumentError(int64_t NE, int64_t NV, int64_t N) {
-    std::vector<std::string> lines;
-    if (NE == 0) {
-        const WriteItem items[] = {int32_t(0)};
-        lines = formatRecords(
-            "(1H0,'(SUBR. EIGRS) NE=',I5,', NE SHOULD BE NON-ZERO. RETURN WITH NO CALCULATION.' "
-            ")",
-            items);
-    } else if (std::abs(NV) > std::abs(NE) || std::abs(NE) > N) {
-        // Values beyond 32 bits print as asterisks, as they would in I5.
-        auto item = [](int64_t v) { return WriteItem(int32_t(v == int32_t(v) ? v : 99999999)); };
-        const WriteItem items[] = {item(NV), item(NE), item(N), item(N)};
-        lines = formatRecords(
-            "(1H0,'(SUBR. EIGRS) NV=',I5,', NE=',I5,', N=',I5,', N1=',I5,1H,/1H ,'NV, NE, N, N1 "
-            "SHOULD SATISFY THE FOLLOWING INEQUALITIES, !NV! <= !NE! <= N <= N1.' /1H ,'RETURN "
-            "WITH NO CALCULATION.' )",
-            items);
-    }
     std::string message;
-    for (const std::string& line : lines) {
+    for (const std::string& line :
+         eigrsArgumentRecords(eigrsSize(NE), eigrsSize(NV), eigrsSize(N), eigrsSize(N))) {
         if (!message.empty()) message += "\n";
         message += line.substr(1);
     }

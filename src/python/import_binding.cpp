@@ -3,15 +3,16 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pybind11/stl.h>
 
-#include "python/python_support.hpp"
-#include "structure/element_symbols.hpp"
-#include "structure/import_structure.hpp"
+#include "import/asymmetric_unit.hpp"
 #include "import/molecule_import.hpp"
 #include "import/structure_layout.hpp"
+#include "python/python_support.hpp"
+#include "structure/import_structure.hpp"
 
 namespace molframe::python {
 
@@ -38,16 +39,10 @@ ImportOutcome runImport(const ImportRequest& request) {
     ImportOutcome outcome;
     try {
         if (!request.molecules) {
-            tools::ImportedStructure structure =
-                tools::importStructure(request.text, request.source, request.block);
-            if (!request.keepTypeSymbols) {
-                if (auto note = tools::writeElementSymbols(structure)) {
-                    structure.notes.push_back(*note);
-                }
-            }
-            outcome.notes = structure.notes;
-            outcome.files.push_back(
-                {tools::formatStructureFile(structure), "", structure.sites.size()});
+            tools::ImportedAsymmetricUnit unit = tools::importAsymmetricUnit(
+                request.text, request.source, request.block, request.keepTypeSymbols);
+            outcome.notes = std::move(unit.notes);
+            outcome.files.push_back({std::move(unit.structureFile), "", unit.atoms});
             return outcome;
         }
         tools::ImportedMolecules imported = tools::importMolecules(
@@ -59,8 +54,8 @@ ImportOutcome runImport(const ImportRequest& request) {
         } else if (outcome.files.empty()) {
             outcome.failure = request.source + ": no site to grow a molecule from";
         }
-    } catch (const tools::ImportError& error) {
-        outcome.failure = error.message;
+    } catch (const Error& error) {
+        outcome.failure = error.message();
     }
     return outcome;
 }

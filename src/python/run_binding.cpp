@@ -182,16 +182,16 @@ RunResult runStructure(const py::object& structure, const py::object& selection)
     const std::string structureText = textOrFileBytes(structure, "structure");
     const SelectionRequest request = selectionRequest(selection);
     RunResult result;
-    std::optional<SelectionError> selectionError;
+    std::optional<std::string> selectionError;
     {
         py::gil_scoped_release release;
         try {
             result.run = runSelected(structureText, request);
-        } catch (const SelectionError& error) {
-            selectionError = error;
+        } catch (const Error& error) {
+            selectionError = error.message();
         }
     }
-    if (selectionError) throw py::value_error(selectionError->message);
+    if (selectionError) throw py::value_error(*selectionError);
     const EngineResult& engine = result.run.engine;
     if (engine.status != 0) {
         raiseInputError({engine.diagnostic, "", engine.report.text, engine.warnings});

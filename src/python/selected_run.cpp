@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "python/selection_file.hpp"
 #include "import/structure_layout.hpp"
+#include "python/selection_file.hpp"
 
 namespace molframe::python {
 
@@ -24,14 +24,14 @@ std::string selectionTextFor(const SelectionRequest& selection, const SelectionL
     std::vector<int64_t> atoms = selection.atoms;
     if (selection.kind == SelectionRequest::Kind::mask) {
         if (selection.mask.size() != size_t(layout.atomCount)) {
-            throw SelectionError{"the mask has " + std::to_string(selection.mask.size()) +
-                                 " entries for " + std::to_string(layout.atomCount) + " atoms"};
+            throw SelectionError("the mask has " + std::to_string(selection.mask.size()) +
+                                 " entries for " + std::to_string(layout.atomCount) + " atoms");
         }
         atoms = atomsOfMask(selection.mask);
     }
     std::string problem;
     const std::optional<std::string> text = selectionFileText(atoms, layout, problem);
-    if (!text) throw SelectionError{problem};
+    if (!text) throw SelectionError(problem);
     return *text;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/engine.hpp"
+#include "system/error.hpp"
 
 namespace molframe::python {
 
@@ -25,9 +26,11 @@ struct SelectedRun {
     std::string selectionText;  ///< "" when the structure failed before the selection was made
 };
 
-/// A selection that does not fit the structure's atoms.
-struct SelectionError {
-    std::string message;
+/// A selection that does not fit the structure's atoms. The file is the "kesp.dat" it would
+/// become; the message is the cause alone, as the module raises it for its argument.
+struct SelectionError : Error {
+    explicit SelectionError(const std::string& cause)
+        : Error("kesp.dat", std::nullopt, cause, cause) {}
 };
 
 /// Runs the engine on the structure with the requested selection. "all" and atom numbers or a

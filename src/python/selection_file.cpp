@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "prep/selection.hpp"
+
 namespace molframe::python {
 
 namespace {
 
-/// Flag records the selection reads before its range record: one per 80 flags, at least one.
+/// Blank flag records, as many as the selection reads before its range record.
 std::string blankFlagRecords(const SelectionLayout& layout) {
-    const int32_t records = std::max<int32_t>(1, (layout.flagCount + 79) / 80);
-    return std::string(size_t(records), '\n');
+    return std::string(size_t(flagRecordCount(layout.flagCount)), '\n');
 }
 
 std::string rangeText(const SelectionLayout& layout, int64_t first, int64_t last) {

@@ -38,7 +38,7 @@ EngineResult runEngine(const EngineInput& input) {
         const ExceptionFlags raised = raisedFlags();
         result.stopNote = floatingPointNote(raised);
         result.flags = flagNames(raised);
-    } catch (const RunFailure& failure) {
+    } catch (const Error& failure) {
         result.status = failureStatus;
         result.diagnostic = failure.message();
     }

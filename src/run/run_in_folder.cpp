@@ -115,7 +115,7 @@ int runInFolder() {
     int status = failureStatus;
     try {
         status = runOnFiles(signals);
-    } catch (const RunFailure& failure) {
+    } catch (const Error& failure) {
         std::fflush(stdout);
         printLine(failure.message());
     } catch (const std::bad_alloc&) {

@@ -87,19 +87,19 @@ std::vector<gemmi::Op> loopOperations(const std::vector<std::string>& texts,
     for (const std::string& text : texts) {
         const std::string written = withFractions(text);
         if (const std::string why = unreadableBecause(written); !why.empty()) {
-            throw ImportError{sourceName + ": symmetry operation \"" + text +
-                              "\" cannot be read: " + why};
+            throw ImportError(sourceName,
+                              "symmetry operation \"" + text + "\" cannot be read: " + why);
         }
         gemmi::Op op;
         try {
             op = gemmi::parse_triplet(written);
         } catch (const std::exception& error) {
-            throw ImportError{sourceName + ": symmetry operation \"" + text +
-                              "\" cannot be read: " + error.what()};
+            throw ImportError(
+                sourceName, "symmetry operation \"" + text + "\" cannot be read: " + error.what());
         }
         if (!isCrystallographic(op)) {
-            throw ImportError{sourceName + ": symmetry operation \"" + text +
-                              "\" is not a crystallographic symmetry operation"};
+            throw ImportError(sourceName, "symmetry operation \"" + text +
+                                              "\" is not a crystallographic symmetry operation");
         }
         addOnce(ops, op.wrap());
     }
@@ -115,8 +115,8 @@ std::size_t closeUnderProducts(std::vector<gemmi::Op>& ops, const std::string& s
         const bool lattice = isCrystallographic(product);
         if (lattice) addOnce(ops, product);
         if (!lattice || ops.size() > spaceGroupOrderLimit) {
-            throw ImportError{sourceName +
-                              ": the symmetry operations do not close into a space group"};
+            throw ImportError(sourceName,
+                              "the symmetry operations do not close into a space group");
         }
     };
     for (std::size_t i = 0; i < ops.size(); ++i) {

@@ -4,8 +4,12 @@
 #include <gemmi/util.hpp>
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <string_view>
+#include <utility>
 
 namespace molframe::tools {
 
@@ -77,7 +81,7 @@ cif::Block& chooseBlock(cif::Document& doc, const std::string& sourceName,
         for (cif::Block& block : doc.blocks) {
             if (gemmi::to_lower(block.name) == wanted) return block;
         }
-        throw ImportError{sourceName + ": no data block named " + *blockName};
+        throw ImportError(sourceName, "no data block named " + *blockName);
     }
     for (cif::Block& block : doc.blocks) {
         if (!missingCellLength(block) && siteTable(block).ok()) return block;
@@ -86,16 +90,16 @@ cif::Block& chooseBlock(cif::Document& doc, const std::string& sourceName,
     for (cif::Block& block : doc.blocks) {
         if (siteTable(block).ok()) return block;
     }
-    throw ImportError{sourceName +
-                      ": no data block with an atom-site loop of _atom_site_fract_x, _y and _z"};
+    throw ImportError(sourceName,
+                      "no data block with an atom-site loop of _atom_site_fract_x, _y and _z");
 }
 
 /// The six cell texts; a missing angle is the CIF default "90.0" and gets a note.
 std::array<std::string, 6> readCell(const cif::Block& block, const std::string& sourceName,
                                     std::vector<std::string>& notes) {
     if (const auto k = missingCellLength(block)) {
-        throw ImportError{sourceName + ": " + blockHeading(block) + ": no value for " +
-                          std::string(cellDataNames[*k])};
+        throw ImportError(sourceName,
+                          blockHeading(block) + ": no value for " + std::string(cellDataNames[*k]));
     }
     std::array<std::string, 6> texts;
     for (std::size_t k = 0; k < texts.size(); ++k) {
@@ -212,6 +216,26 @@ SymmetryTexts readSymmetry(cif::Block& block) {
 
 }  // namespace
 
+ImportError ImportError::ofParser(const std::string& file, const std::string& diagnostic) {
+    // "<file>:<line>:<column>: <cause>" names its line; any other text is the cause as it is.
+    const std::string_view text = diagnostic;
+    std::optional<int64_t> line;
+    std::string cause = diagnostic;
+    if (text.substr(0, file.size() + 1) == file + ":") {
+        std::string_view rest = text.substr(file.size() + 1);
+        int64_t value = 0;
+        const auto [end, problem] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+        const std::string_view after = rest.substr(size_t(end - rest.data()));
+        const size_t colon = after.find(": ");
+        if (problem == std::errc() && end != rest.data() && after.substr(0, 1) == ":" &&
+            colon != std::string_view::npos) {
+            line = value;
+            cause = std::string(after.substr(colon + 2));
+        }
+    }
+    return ImportError(file, line, std::move(cause), diagnostic);
+}
+
 std::string typeSymbolOfLabel(std::string_view label) {
     const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
     const auto isLower = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
@@ -226,7 +250,7 @@ ImportedStructure importStructure(std::string_view cifText, const std::string& s
     try {
         doc = cif::read_memory(cifText.data(), cifText.size(), sourceName.c_str());
     } catch (const std::exception& error) {
-        throw ImportError{error.what()};
+        throw ImportError::ofParser(sourceName, error.what());
     }
     cif::Block& block = chooseBlock(doc, sourceName, blockName);
     ImportedStructure structure;
@@ -234,16 +258,11 @@ ImportedStructure importStructure(std::string_view cifText, const std::string& s
     structure.cellTexts = readCell(block, sourceName, structure.notes);
     cif::Table table = siteTable(block);
     if (!table.ok()) {
-        throw ImportError{sourceName + ": " + blockHeading(block) +
-                          ": no atom-site loop of _atom_site_fract_x, _y and _z"};
+        throw ImportError(sourceName, blockHeading(block) +
+                                          ": no atom-site loop of _atom_site_fract_x, _y and _z");
     }
     structure.sites = readSites(table, structure.notes);
     structure.symmetry = readSymmetry(block);
-    if (structure.sites.size() > sitesReadByMolframe) {
-        structure.notes.push_back(std::to_string(structure.sites.size()) +
-                                  " sites written; molframe reads the first " +
-                                  std::to_string(sitesReadByMolframe));
-    }
     return structure;
 }
 

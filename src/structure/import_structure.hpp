@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/error.hpp"
+
 namespace molframe::tools {
 
 /// One atom site as the structure file writes it.
@@ -36,12 +38,12 @@ struct ImportedStructure {
 };
 
 /// Why a structure file cannot be imported: one line naming the file and the cause.
-struct ImportError {
-    std::string message;  ///< e.g. "x.cif:3:1: Wrong number of values in the loop"
+struct ImportError : Error {
+    using Error::Error;
+    /// The CIF parser's own line, word for word ("x.cif:3:1: Wrong number of values in the
+    /// loop"); the line it names is the record.
+    static ImportError ofParser(const std::string& file, const std::string& diagnostic);
 };
-
-/// Atom-site rows that molframe reads; later rows are written all the same.
-inline constexpr std::size_t sitesReadByMolframe = 300;
 
 /// Data names of the six cell parameters, in the order of ImportedStructure::cellTexts.
 inline constexpr std::array<std::string_view, 6> cellDataNames = {

@@ -51,7 +51,7 @@ gemmi::UnitCell readCell(const ImportedStructure& structure, const std::string& 
         }
     }
     if (!usable || !std::isfinite(cell.volume) || !(cell.volume > 0.0)) {
-        throw ImportError{sourceName + ": the cell has no volume, so no molecule can be grown"};
+        throw ImportError(sourceName, "the cell has no volume, so no molecule can be grown");
     }
     return cell;
 }
@@ -517,7 +517,7 @@ CrystalMolecules findMolecules(const ImportedStructure& structure, const std::st
     for (const GrowingSite& site : sites) largestRadius = std::max(largestRadius, site.radius);
     const double reach = 2.0 * largestRadius + bondTolerance;
     if (std::min({1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr}) * binLimit < reach) {
-        throw ImportError{sourceName + ": the cell is too thin for bonds between its atoms"};
+        throw ImportError(sourceName, "the cell is too thin for bonds between its atoms");
     }
     const CellGrid grid = buildGrid(cell, images, reach);
     Growth growth{&grid,

@@ -172,7 +172,7 @@ TEST(RunFolderTest, RefusesWhatIsNotMolframesByName) {
             parseFinishedRun(c.report, c.xyz, files);
             ADD_FAILURE() << c.name << ": read";
         } catch (const RunReadError& error) {
-            EXPECT_EQ(error.message, c.message) << c.name;
+            EXPECT_EQ(error.message(), c.message) << c.name;
         }
     }
 }
@@ -196,7 +196,7 @@ TEST(RunFolderTest, FilesOfAFolderOrOfABatchPair) {
         runFilesOf("out/a.cif");
         ADD_FAILURE() << "a CIF taken for a run";
     } catch (const RunReadError& error) {
-        EXPECT_EQ(error.message,
+        EXPECT_EQ(error.message(),
                   "out/a.cif: neither a run folder nor a <name>.dat or <name>.xyz file");
     }
 }
@@ -208,7 +208,7 @@ TEST(RunFolderTest, MissingFilesAreNamed) {
         readFinishedRun(files);
         ADD_FAILURE() << "read without files";
     } catch (const RunReadError& error) {
-        EXPECT_EQ(error.message,
+        EXPECT_EQ(error.message(),
                   files.report.string() + ": cannot read: No such file or directory");
     }
     dir.write("at.dat", report(flagEcho));
@@ -216,7 +216,7 @@ TEST(RunFolderTest, MissingFilesAreNamed) {
         readFinishedRun(files);
         ADD_FAILURE() << "read without mc.xyz";
     } catch (const RunReadError& error) {
-        EXPECT_EQ(error.message, files.xyz.string() + ": cannot read: No such file or directory");
+        EXPECT_EQ(error.message(), files.xyz.string() + ": cannot read: No such file or directory");
     }
     dir.write("mc.xyz", xyz);
     EXPECT_EQ(readFinishedRun(files).atomCount(), 3u);

@@ -84,6 +84,32 @@ TEST(EigrsArguments, AcceptedCallsWriteNothingToTheConsole) {
     }
 }
 
+TEST(EigrsArguments, RecordsNameTheBrokenRuleOrAreNone) {
+    struct Case {
+        int32_t NE, NV, N, N1;
+        std::size_t records;  // 0: the arguments pass
+        const char* first;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 3, 1,
+         "0(SUBR. EIGRS) NE=    0, NE SHOULD BE NON-ZERO. RETURN WITH NO CALCULATION."},
+        {3, 3, 3, 3, 0, ""},
+        {-3, -3, 3, 3, 0, ""},
+        {2, 3, 3, 3, 3, "0(SUBR. EIGRS) NV=    3, NE=    2, N=    3, N1=    3,"},
+        {4, 0, 3, 3, 3, "0(SUBR. EIGRS) NV=    0, NE=    4, N=    3, N1=    3,"},
+        {3, 0, 3, 2, 3, "0(SUBR. EIGRS) NV=    0, NE=    3, N=    3, N1=    2,"},
+        {std::numeric_limits<int32_t>::min(), 0, 3, 3, 3,
+         "0(SUBR. EIGRS) NV=    0, NE=*****, N=    3, N1=    3,"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> records = eigrsArgumentRecords(c.NE, c.NV, c.N, c.N1);
+        ASSERT_EQ(records.size(), c.records) << c.NE << " " << c.NV << " " << c.N << " " << c.N1;
+        if (c.records != 0) {
+            EXPECT_EQ(records.front(), c.first) << c.NE;
+        }
+    }
+}
+
 TEST(EigrsArguments, NegativeEpsBecomesTheDefaultForEveryOrder) {
     const struct {
         float in;

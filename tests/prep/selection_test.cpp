@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "prep/prep_support.hpp"
@@ -202,6 +203,39 @@ TEST(SelectionFlagsTest, FullTableWithManyGroups) {
     EXPECT_EQ(s.readAndEcho(), tally + records);
     EXPECT_EQ(s.run->selection.flagSum, 4);
     EXPECT_EQ(s.control.recordsRead(), 4);
+}
+
+/// Groups whose last group follows `flags` atoms, `atoms` in all.
+std::vector<int32_t> groupsFlagging(int32_t flags, int32_t atoms) {
+    if (flags == 0) return {atoms};
+    return {flags, atoms - flags};
+}
+
+TEST(FlagRecordCountTest, ExactlyTheRecordsTheFlagReadTakes) {
+    // Records of zeros: one more and the range read takes zeros, one fewer and the flag read
+    // takes the range record; with exactly flagRecordCount the range 1 to n comes back.
+    const std::pair<int32_t, int32_t> cases[] = {
+        {0, 1},   {0, 80},    {0, 300},   {78, 79},   {79, 80},   {80, 81},   {80, 160},
+        {81, 82}, {159, 160}, {160, 161}, {161, 162}, {240, 241}, {241, 300}, {299, 300}};
+    for (const auto& [flags, atoms] : cases) {
+        const int32_t records = flagRecordCount(flags);
+        std::string control;
+        for (int32_t k = 0; k < records; ++k) control.append(80, '0').append(1, '\n');
+        control.append("1 ").append(std::to_string(atoms)).append(1, '\n');
+        SelectionRun s(groupsFlagging(flags, atoms), control);
+        s.readAndEcho();
+        EXPECT_EQ(s.run->selection.flagSum, 0) << flags;
+        EXPECT_EQ(s.run->selection.rangeFirst, 1) << flags;
+        EXPECT_EQ(s.run->selection.rangeLast, atoms) << flags;
+        EXPECT_EQ(s.control.recordsRead(), records + 1) << flags;
+    }
+}
+
+TEST(FlagRecordCountTest, OnePerEightyFlagsAndOneForNone) {
+    const std::pair<int32_t, int32_t> cases[] = {{0, 1},   {1, 1},   {79, 1},  {80, 1},
+                                                 {81, 2},  {160, 2}, {161, 3}, {240, 3},
+                                                 {241, 4}, {299, 4}, {300, 4}};
+    for (const auto& [flags, records] : cases) EXPECT_EQ(flagRecordCount(flags), records) << flags;
 }
 
 struct FailureCase {

@@ -16,11 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.hpp"
-#include "structure/import_structure.hpp"
 #include "import/molecule_import.hpp"
-#include "structure/molecules.hpp"
 #include "import/structure_layout.hpp"
+#include "structure/import_structure.hpp"
+#include "structure/molecules.hpp"
+#include "support/scratch.hpp"
+#include "tables/run_data.hpp"
 
 namespace molframe::tools {
 namespace {
@@ -61,7 +62,7 @@ std::vector<gemmi::Position> placesByGemmi(const ImportedStructure& structure,
 /// listing: grouped by type symbol (its first 4 characters) in the order of
 /// first appearance.
 std::vector<std::size_t> molframeOrder(const ImportedStructure& written) {
-    const std::size_t count = std::min(written.sites.size(), sitesReadByMolframe);
+    const std::size_t count = std::min(written.sites.size(), std::size_t(siteCapacity));
     std::vector<std::string> groups;
     std::vector<std::size_t> groupOf(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -132,7 +132,7 @@ TEST(SpaceGroupOperationsTest, OperationsThatAreNoSymmetryAreErrors) {
             operationsOf(loop(operations), notes);
             ADD_FAILURE() << operations[0] << ": no error";
         } catch (const ImportError& error) {
-            EXPECT_EQ(error.message.substr(0, message.size()), message);
+            EXPECT_EQ(error.message().substr(0, message.size()), message);
         }
     }
 }

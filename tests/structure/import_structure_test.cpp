@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/cif_text.hpp"
 #include "import/structure_layout.hpp"
+#include "support/cif_text.hpp"
 
 namespace molframe::tools {
 namespace {
@@ -44,7 +44,7 @@ std::string importError(const std::string& text,
     try {
         importText(text, block);
     } catch (const ImportError& error) {
-        return error.message;
+        return error.message();
     }
     return "(no error)";
 }
@@ -191,7 +191,7 @@ TEST(ImportStructureTest, DottedDataNamesAreReadLikeTheUnderscoredOnes) {
                                   "K1 K 0.5 0.5 0.5 . .\nloop_\n_atom_type_symbol\nK\n");
 }
 
-TEST(ImportStructureTest, MoreThanThreeHundredSitesAreAllWrittenWithANote) {
+TEST(ImportStructureTest, MoreThanThreeHundredSitesAreAllRead) {
     std::string input = "data_big\n" + rightCellInput + labelAndCoordinateColumns();
     for (int i = 1; i <= 301; ++i) {
         input += 'C';
@@ -200,12 +200,6 @@ TEST(ImportStructureTest, MoreThanThreeHundredSitesAreAllWrittenWithANote) {
     const ImportedStructure structure = importText(input);
     ASSERT_EQ(structure.sites.size(), 301u);
     EXPECT_EQ(structure.sites[300].label, "C301");
-    EXPECT_EQ(structure.notes.back(), "301 sites written; molframe reads the first 300");
-
-    input.resize(input.size() - std::string("C301 0.1 0.2 0.3\n").size());
-    for (const std::string& note : importText(input).notes) {
-        EXPECT_EQ(note.find("molframe reads"), std::string::npos) << note;
-    }
 }
 
 struct ErrorCase {

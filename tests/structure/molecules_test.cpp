@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/cif_text.hpp"
 #include "structure/import_structure.hpp"
+#include "support/cif_text.hpp"
 
 namespace molframe::tools {
 namespace {
@@ -272,7 +272,7 @@ TEST(FindMoleculesTest, CellsThatHoldNoMoleculeAreErrors) {
             findMolecules(importStructure(flat, "flat.cif", {}), "flat.cif");
             ADD_FAILURE() << c << ": no error";
         } catch (const ImportError& error) {
-            EXPECT_EQ(error.message, message);
+            EXPECT_EQ(error.message(), message);
         }
     }
 }

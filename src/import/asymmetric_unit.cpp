@@ -1,0 +1,24 @@
+#include "import/asymmetric_unit.hpp"
+
+#include <utility>
+
+#include "import/structure_layout.hpp"
+#include "structure/element_symbols.hpp"
+#include "structure/import_structure.hpp"
+
+namespace molframe::tools {
+
+ImportedAsymmetricUnit importAsymmetricUnit(std::string_view cifText, const std::string& sourceName,
+                                            const std::optional<std::string>& blockName,
+                                            bool keepTypeSymbols) {
+    ImportedStructure structure = importStructure(cifText, sourceName, blockName);
+    if (auto note = sitesBeyondCapacityNote(structure.sites.size())) {
+        structure.notes.push_back(*note);
+    }
+    if (!keepTypeSymbols) {
+        if (auto note = writeElementSymbols(structure)) structure.notes.push_back(*note);
+    }
+    return {formatStructureFile(structure), structure.sites.size(), std::move(structure.notes)};
+}
+
+}  // namespace molframe::tools
