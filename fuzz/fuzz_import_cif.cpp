@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "run/engine.hpp"
-#include "structure/element_symbols.hpp"
-#include "structure/import_structure.hpp"
+#include "import/asymmetric_unit.hpp"
 #include "import/molecule_import.hpp"
 #include "import/structure_layout.hpp"
+#include "run/engine.hpp"
 
 namespace {
 
@@ -19,12 +18,11 @@ using namespace molframe::tools;
 
 const std::string sourceName = "fuzz.cif";
 
-void importAsymmetricUnit(std::string_view text) {
-    ImportedStructure structure = importStructure(text, sourceName, std::nullopt);
-    writeElementSymbols(structure);
-    const std::string structureFile = formatStructureFile(structure);
-    const std::string selectionFile = formatSelectAllFile(structure.sites.size());
-    molframe::runEngine(molframe::EngineInput{structureFile, selectionFile});
+/// The asymmetric unit as molframe-import writes it, run with every atom selected.
+void runAsymmetricUnit(std::string_view text) {
+    const ImportedAsymmetricUnit unit = importAsymmetricUnit(text, sourceName, std::nullopt, false);
+    const std::string selectionFile = formatSelectAllFile(unit.atoms);
+    molframe::runEngine(molframe::EngineInput{unit.structureFile, selectionFile});
 }
 
 }  // namespace
@@ -32,9 +30,9 @@ void importAsymmetricUnit(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        importAsymmetricUnit(text);
+        runAsymmetricUnit(text);
         importMolecules(text, sourceName, std::nullopt, false);
-    } catch (const ImportError&) {
+    } catch (const molframe::Error&) {
         // not a structure the importer can read: its message, not a finding
     }
     return 0;
