@@ -7,24 +7,6 @@ namespace molframe::tools {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-/// Calls take(line) for each line of the text until it returns true.
-template <class Take>
-void forEachLine(std::string_view text, Take take) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        if (take(text.substr(0, end))) return;
-        if (end == std::string_view::npos) return;
-        text.remove_prefix(end + 1);
-    }
-}
-
 constexpr std::size_t columnCount = 11;
 using Cells = std::array<std::string, columnCount>;
 
@@ -62,15 +44,6 @@ SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::str
     row.status = status;
     row.diagnostic = std::move(diagnostic);
     return row;
-}
-
-std::string firstLine(std::string_view text) {
-    std::string first;
-    forEachLine(text, [&](std::string_view line) {
-        first = std::string(trimmed(line));
-        return !first.empty();
-    });
-    return first;
 }
 
 std::string_view statusWord(RowStatus status) {

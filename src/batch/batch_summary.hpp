@@ -45,9 +45,6 @@ struct SummaryRow {
 /// The row of a structure without results: the file, the status and why.
 SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::string diagnostic);
 
-/// The first line of the text that holds more than blanks, blanks taken off both ends.
-std::string firstLine(std::string_view text);
-
 /// The summary for the console: a heading and one row per structure, columns aligned, "-" for
 /// what is not known.
 std::string formatSummaryTable(std::span<const SummaryRow> rows);

@@ -67,14 +67,6 @@ void markNotANumber(int32_t N, int32_t NE, int32_t NV, float* E, ColumnMatrix V)
     }
 }
 
-/// The records on the console, each with its line end, in one write.
-void writeConsoleRecords(const std::vector<std::string>& records) {
-    std::string text;
-    for (const std::string& record : records) text += record + "\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 std::vector<std::string> eigrsArgumentRecords(int32_t NE, int32_t NV, int32_t N, int32_t N1) {

@@ -176,11 +176,11 @@ std::vector<std::string> formatRecords(std::string_view format, std::span<const 
     return records;
 }
 
-void writeRecords(std::FILE* stream, std::string_view format, std::span<const WriteItem> items) {
+void writeConsoleRecords(std::span<const std::string> records) {
     std::string text;
-    appendRecords(text, format, items);
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    for (const std::string& record : records) text += record + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
 }
 
 RecordFile::RecordFile(std::string name, std::string_view input)

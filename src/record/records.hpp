@@ -64,14 +64,9 @@ ReadItem toReadItem(FixedText<W>& text) {
 /// The records (without line ends) that one formatted write of the items gives.
 std::vector<std::string> formatRecords(std::string_view format, std::span<const WriteItem> items);
 
-/// One formatted write to a console stream (standard output for the eigensolver's diagnostics).
-void writeRecords(std::FILE* stream, std::string_view format, std::span<const WriteItem> items);
-
-template <class... T>
-void writeConsole(std::string_view format, const T&... items) {
-    const WriteItem list[] = {toWriteItem(items)..., WriteItem(int32_t{0})};
-    writeRecords(stdout, format, std::span<const WriteItem>(list, sizeof...(T)));
-}
+/// Records on the console (standard output: the eigensolver's diagnostics), each with its line
+/// end, in one write, flushed.
+void writeConsoleRecords(std::span<const std::string> records);
 
 /// A file of records held in memory, named in diagnostics by its file name.
 /// Reading: the records of the input text, split at LF; a CR before the LF belongs to the line

@@ -9,13 +9,6 @@
 namespace molframe::tools {
 namespace {
 
-TEST(BatchSummaryTest, FirstLineSkipsBlankLinesAndTrims) {
-    EXPECT_EQ(firstLine("\n  \n  molframe: at.cif, record 3: end of file  \nmore\n"),
-              "molframe: at.cif, record 3: end of file");
-    EXPECT_EQ(firstLine("only\r\n"), "only");
-    EXPECT_EQ(firstLine("\n\n"), "");
-}
-
 const std::vector<SummaryRow> rows = {
     {"a/cod-2016949.cif",
      "",
