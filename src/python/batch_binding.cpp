@@ -118,8 +118,8 @@ Summary batch(const py::object& paths, bool molecules, const py::object& jobs,
     if (!selection.is_none()) selectionText = textOrFileBytes(selection, "selection");
     long threads = 0;
     if (jobs.is_none()) {
-        threads =
-            py::module_::import("os").attr("cpu_count")().cast<std::optional<long>>().value_or(1);
+        const py::object cores = py::module_::import("os").attr("cpu_count")();
+        threads = cores.is_none() ? 1 : cores.cast<long>();
     } else {
         threads = jobs.cast<long>();
         if (threads < 1) {
