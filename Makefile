@@ -7,12 +7,13 @@ FUZZBUILD ?= build-fuzz
 SECONDS   ?= 60
 SAMPLE    ?= examples/dk-ml7-66
 PYTHON    ?= /usr/bin/python3
+PREFIX    ?= /usr/local
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 RUNDIR     = $(BUILD)/run-sample
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run pictures test test-asan fuzz bench clean
+.PHONY: all deps configure build install run pictures test test-asan fuzz bench clean
 
 all: build
 
@@ -26,6 +27,10 @@ configure: deps
 build: configure
 	@echo "building in $(BUILD) with $(JOBS) jobs"
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
+
+# The executables into $(PREFIX)/bin; the Python module installs with pip (see the README).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Builds molframe alone (not the tests and companions) and runs it in a scratch folder under
 # the build tree; examples/ is never written.

@@ -11,6 +11,9 @@ numbers (each a first engine run for the atom count, then the run), and the kesp
 two threads at once (the engine runs without the GIL, so with two free cores this comes near
 twice the one-thread figure). The CPU time per run is the process's, so it holds even on a busy
 machine, where the wall-clock rates fall.
+
+The last lines time molframe.batch over the bundled corpus (tests/data/corpus, each file
+imported and run), with jobs=1 and jobs=2: the speedup of two threads over one, best of three.
 """
 
 import argparse
@@ -63,6 +66,16 @@ def engine_figures(build):
             for run in json.loads(output)["benchmarks"]}
 
 
+def batch_seconds(paths, jobs, repeats=3):
+    """The shortest wall-clock time of molframe.batch over the paths with `jobs` threads."""
+    best = float("inf")
+    for _ in range(repeats):
+        started = time.perf_counter()
+        molframe.batch(paths, jobs=jobs)
+        best = min(best, time.perf_counter() - started)
+    return best
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--seconds", type=float, default=2.0, help="time per line (default 2)")
@@ -96,6 +109,11 @@ def main():
     for threads, (rate, cpu) in sorted(engine.items()):
         name = f"engine in C++, {threads} thread{'s' if threads > 1 else ''}"
         print(f"  {name:<30s} {rate:8.0f} runs/s  {cpu:7.1f} us CPU")
+
+    corpus = sorted(str(p) for p in (ROOT / "tests" / "data" / "corpus").glob("*.cif")) * 10
+    one, two = batch_seconds(corpus, 1), batch_seconds(corpus, 2)
+    print(f"molframe.batch over the corpus ten times ({len(corpus)} files): "
+          f"1 thread {one:.2f} s, 2 threads {two:.2f} s, speedup {one / two:.2f}")
 
 
 if __name__ == "__main__":

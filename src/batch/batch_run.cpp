@@ -42,7 +42,8 @@ constexpr const char* help =
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
     "                     a picture (<name>.svg) of each structure that went through\n"
     "  --timeout SECONDS  time for one structure (default: 60; 0: no limit)\n"
-    "  -o DIR             the output folder\n"
+    "  -o DIR             the output folder, made where missing\n"
+    "  --help, --version  this text, or the version\n"
     "\n"
     "Statuses: ok, import-failed, run-failed, network, crashed, timeout, not-run,\n"
     "write-failed.\n"
@@ -253,6 +254,10 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
             return arg == "--help" || arg == "-h";
         }) != args.end()) {
         out << usage << "\n\n" << help;
+        return 0;
+    }
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        out << "molframe-batch " << MOLFRAME_VERSION << "\n";
         return 0;
     }
     std::string problem;

@@ -22,7 +22,8 @@ constexpr const char* usage =
     "<name>.xyz) of a molframe-batch output folder.\n"
     "  -o FILE.svg  the picture (default: <name>.svg in the working folder; - for standard\n"
     "               output)\n"
-    "  --png        also FILE.png beside it\n";
+    "  --png        also FILE.png beside it\n"
+    "  --help, --version  this text, or the version\n";
 
 int fail(std::ostream& err, const std::string& message) {
     err << "molframe-draw: " << message << "\n";
@@ -39,6 +40,8 @@ std::optional<DrawOptions> parseDrawOptions(std::span<const std::string> args,
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--png") {
             options.png = true;
         } else if (arg == "-o") {
@@ -58,7 +61,7 @@ std::optional<DrawOptions> parseDrawOptions(std::span<const std::string> args,
             haveRun = true;
         }
     }
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     if (!haveRun) {
         problem = "no run folder";
         return std::nullopt;
@@ -82,6 +85,10 @@ int runDraw(std::span<const std::string> args, std::ostream& out, std::ostream& 
     if (!options) return fail(err, problem + "\n" + usage);
     if (options->help) {
         out << usage;
+        return 0;
+    }
+    if (options->version) {
+        out << "molframe-draw " << MOLFRAME_VERSION << "\n";
         return 0;
     }
 

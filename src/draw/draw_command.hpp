@@ -10,10 +10,11 @@ namespace molframe::tools {
 
 /// What one molframe-draw call asks for.
 struct DrawOptions {
-    std::string run;     ///< a run folder, or a batch's <name>.dat or <name>.xyz
-    std::string output;  ///< -o FILE.svg; "-" is standard output; empty: <name>.svg here
-    bool png = false;    ///< --png: also the PNG, the output's name ending in ".png"
-    bool help = false;   ///< --help
+    std::string run;       ///< a run folder, or a batch's <name>.dat or <name>.xyz
+    std::string output;    ///< -o FILE.svg; "-" is standard output; empty: <name>.svg here
+    bool png = false;      ///< --png: also the PNG, the output's name ending in ".png"
+    bool help = false;     ///< --help
+    bool version = false;  ///< --version
 };
 
 /// Exit status of a call that wrote nothing: bad command line, unreadable run, failed write.

@@ -1,5 +1,6 @@
 #include "import/import_command.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -24,9 +25,31 @@ constexpr const char* usage =
     "usage: molframe-import [--block NAME] [--kesp all] [--molecule largest|N|all] "
     "[--keep-type-symbols] INPUT.cif [-o OUTPUT]";
 
+constexpr const char* help =
+    "Reads any CIF and writes the at.cif molframe reads: the asymmetric unit as the file gives\n"
+    "it, or whole molecules grown by the space group's symmetry.\n"
+    "\n"
+    "  --block NAME           the data block (default: the first with a cell and fractional\n"
+    "                         coordinates)\n"
+    "  --kesp all             also kesp.dat beside the output, selecting every atom\n"
+    "  --molecule largest|N|all\n"
+    "                         the largest molecule, molecule N (most atoms first), or every\n"
+    "                         molecule into folders m1, m2, ... beside the output\n"
+    "  --keep-type-symbols    type symbols as the file writes them (\"Na1+\", \"O2-\")\n"
+    "  -o OUTPUT              the at.cif to write (default: at.cif; - for standard output)\n"
+    "  --help, --version      this text, or the version\n"
+    "\n"
+    "Exit status: 0 when written, 2 for a bad command line or a structure it cannot import.\n";
+
 int fail(std::ostream& err, const std::string& message) {
     err << "molframe-import: " << message << "\n";
     return importFailureStatus;
+}
+
+bool asksFor(std::span<const std::string> args, std::initializer_list<std::string_view> names) {
+    return std::any_of(args.begin(), args.end(), [&](const std::string& arg) {
+        return std::find(names.begin(), names.end(), arg) != names.end();
+    });
 }
 
 /// "largest", "all" or a molecule number from 1; std::nullopt for anything else.
@@ -203,6 +226,14 @@ std::optional<ImportOptions> parseImportOptions(std::span<const std::string> arg
 }
 
 int runImport(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (asksFor(args, {"--help", "-h"})) {
+        out << usage << "\n\n" << help;
+        return 0;
+    }
+    if (asksFor(args, {"--version"})) {
+        out << "molframe-import " << MOLFRAME_VERSION << "\n";
+        return 0;
+    }
     std::string problem;
     const std::optional<ImportOptions> options = parseImportOptions(args, problem);
     if (!options) return fail(err, problem + "\n" + usage);

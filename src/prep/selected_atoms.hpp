@@ -1,9 +1,10 @@
 // The atoms that enter the moment tensor, visited in ascending order.
 //
-// Flag mode (flagSum not 0): atoms 1 to flagCount whose selectFlag is not 0; the digit's value
-// is no weight. Range mode (flagSum 0): atoms rangeFirst to rangeLast whatever their group,
-// none when rangeFirst > rangeLast. A range reaching outside the table is clipped to atoms
-// max(rangeFirst, 1) to min(rangeLast, atomCount), so no row outside the AtomTable is read.
+// Flag mode (flagSum not 0): atoms 1 to flagCount (to atomCount when everyAtomFlagged) whose
+// selectFlag is not 0; the digit's value is no weight. Range mode (flagSum 0): atoms rangeFirst to
+// rangeLast whatever their group, none when rangeFirst > rangeLast. A range reaching outside the
+// table is clipped to atoms max(rangeFirst, 1) to min(rangeLast, atomCount), so no row outside the
+// AtomTable is read.
 //
 // Use in a frame phase:
 //   forEachSelectedAtom(run.selection, run.atoms, run.atomCount, [&](int32_t atom) {
@@ -24,7 +25,8 @@ template <class Fn>
 void forEachSelectedAtom(const SelectionSpec& selection, const AtomTable& atoms, int32_t atomCount,
                          Fn&& fn) {
     if (selection.flagSum != 0) {
-        const int32_t last = std::min(selection.flagCount, atomCount);
+        const int32_t flagged = selection.everyAtomFlagged ? atomCount : selection.flagCount;
+        const int32_t last = std::min(flagged, atomCount);
         for (int32_t atom = 1; atom <= last; ++atom) {
             if (atoms.selectFlag[atom - 1] != 0) fn(atom);
         }

@@ -1,5 +1,6 @@
 #include "prep/selection.hpp"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -47,8 +48,9 @@ void echoRange(const RunData& run, RecordFile& report) {
 
 void echoFlags(const RunData& run, RecordFile& report) {
     report.writeItems("(/,10I5)", groupTallyItems(run));
-    const auto flags =
-        std::span<const int32_t>(run.atoms.selectFlag.data(), size_t(run.selection.flagCount));
+    const int32_t flagged =
+        run.selection.everyAtomFlagged ? run.atomCount : run.selection.flagCount;
+    const auto flags = std::span<const int32_t>(run.atoms.selectFlag.data(), size_t(flagged));
     const std::vector<WriteItem> digits(flags.begin(), flags.end());
     report.writeItems("(80I1)", digits);
 }
@@ -63,6 +65,18 @@ void readSelection(RunData& run, RecordFile& control, RecordFile& report) {
     }
     readRange(run.selection, control);
     echoRange(run, report);
+}
+
+void chooseAtoms(RunData& run, std::span<const int32_t> chosen, RecordFile& report) {
+    std::fill_n(run.atoms.selectFlag.begin(), run.atomCount, 0);
+    for (const int32_t atom : chosen) {
+        if (atom >= 1 && atom <= run.atomCount) run.atoms.selectFlag[atom - 1] = 1;
+    }
+    int32_t flagSum = 0;
+    for (int32_t i = 0; i < run.atomCount; ++i) flagSum += run.atoms.selectFlag[i];
+    run.selection.flagSum = flagSum;
+    run.selection.everyAtomFlagged = true;
+    echoFlags(run, report);
 }
 
 }  // namespace molframe

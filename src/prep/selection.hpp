@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "record/records.hpp"
 #include "tables/run_data.hpp"
@@ -22,5 +23,10 @@ constexpr int32_t flagRecordCount(int32_t flagCount) {
 /// range, or in flag mode the counts and then the flags "(80I1)".
 /// An end of file or a bad value in either read ends the run.
 void readSelection(RunData& run, RecordFile& control, RecordFile& report);
+
+/// Flags exactly the chosen atoms (numbers from 1; those outside 1 to atomCount ignored), the
+/// last type group's too, in place of reading "kesp.dat": flagSum is their count and
+/// everyAtomFlagged is set. Echoes like flag mode, with a flag for every atom.
+void chooseAtoms(RunData& run, std::span<const int32_t> chosen, RecordFile& report);
 
 }  // namespace molframe

@@ -60,24 +60,39 @@ ImportOutcome runImport(const ImportRequest& request) {
     return outcome;
 }
 
-/// Reads the file and imports it with the GIL released; the notes go out as UserWarnings
-/// ("<path>: note: ..."), as molframe-import prints them; a failure raises InputError.
-ImportOutcome importFile(const py::object& path, const std::optional<std::string>& block,
-                         bool molecules, bool keepTypeSymbols) {
-    ImportRequest request{fileBytes(path),
-                          textBytes(py::module_::import("os").attr("fsdecode")(path)), block,
-                          molecules, keepTypeSymbols};
+/// Imports with the GIL released; the notes go out as MolframeWarnings ("<source>: note: ..."),
+/// as molframe-import prints them; a failure raises InputError.
+ImportOutcome importRequested(const ImportRequest& request) {
     ImportOutcome outcome;
     {
         py::gil_scoped_release release;
         outcome = runImport(request);
     }
-    const py::object warn = py::module_::import("warnings").attr("warn");
-    for (const std::string& note : outcome.notes) {
-        warn(pythonText(request.source + ": note: " + note), py::arg("stacklevel") = 3);
-    }
+    std::vector<std::string> notes;
+    for (const std::string& note : outcome.notes)
+        notes.push_back(request.source + ": note: " + note);
+    warnAll(notes, 1);
     if (!outcome.failure.empty()) raiseInputError({outcome.failure, request.source, "", {}});
     return outcome;
+}
+
+/// The request for the CIF at the path (read here) or, with `isText`, in the text named `name`.
+ImportRequest importRequest(const py::object& source, bool isText, const std::string& name,
+                            const std::optional<std::string>& block, bool molecules,
+                            bool keepTypeSymbols) {
+    if (isText) {
+        if (!py::isinstance<py::str>(source)) {
+            throw py::type_error("text must be a str, not " +
+                                 std::string(py::str(py::type::of(source).attr("__name__"))));
+        }
+        return {textBytes(source), name, block, molecules, keepTypeSymbols};
+    }
+    // A str holding a line end is the CIF itself, as run() takes its structure.
+    const bool heldText =
+        py::isinstance<py::str>(source) && textBytes(source).find('\n') != std::string::npos;
+    if (heldText) return importRequest(source, true, "<text>", block, molecules, keepTypeSymbols);
+    return {fileBytes(source), textBytes(py::module_::import("os").attr("fsdecode")(source)), block,
+            molecules, keepTypeSymbols};
 }
 
 /// The molecule number of import_cif's molecule argument: "largest" is 1.
@@ -92,13 +107,14 @@ size_t moleculeNumber(const py::object& molecule) {
                           std::string(py::repr(molecule)) + hint);
 }
 
-py::str importCif(const py::object& path, const std::optional<std::string>& block,
-                  const py::object& molecule, bool keepTypeSymbols) {
+/// The at.cif text of the asymmetric unit or of one molecule of the requested import.
+py::str importedStructure(ImportRequest request, const py::object& molecule) {
     // 0: the asymmetric unit, the one file of a plain import.
     const size_t number = molecule.is_none() ? 0 : moleculeNumber(molecule);
-    const ImportOutcome outcome = importFile(path, block, number != 0, keepTypeSymbols);
+    request.molecules = number != 0;
+    const ImportOutcome outcome = importRequested(request);
     if (number > outcome.files.size()) {
-        const std::string source = textBytes(py::module_::import("os").attr("fsdecode")(path));
+        const std::string& source = request.source;
         raiseInputError({source + ": no molecule " + std::to_string(number) +
                              ": the structure has " + std::to_string(outcome.files.size()),
                          source,
@@ -108,9 +124,21 @@ py::str importCif(const py::object& path, const std::optional<std::string>& bloc
     return pythonText(outcome.files[number == 0 ? 0 : number - 1].structureFile);
 }
 
-py::list molecules(const py::object& path, const std::optional<std::string>& block,
-                   bool keepTypeSymbols) {
-    const ImportOutcome outcome = importFile(path, block, true, keepTypeSymbols);
+py::str importCif(const py::object& path, const std::optional<std::string>& block,
+                  const py::object& molecule, bool keepTypeSymbols) {
+    return importedStructure(importRequest(path, false, "", block, false, keepTypeSymbols),
+                             molecule);
+}
+
+py::str importCifText(const py::object& text, const std::optional<std::string>& block,
+                      const py::object& molecule, bool keepTypeSymbols, const std::string& name) {
+    return importedStructure(importRequest(text, true, name, block, false, keepTypeSymbols),
+                             molecule);
+}
+
+/// The (at.cif text, formula) pairs of the requested import's molecules.
+py::list moleculeList(const ImportRequest& request) {
+    const ImportOutcome outcome = importRequested(request);
     py::list list;
     for (const tools::MoleculeFile& file : outcome.files) {
         list.append(py::make_tuple(pythonText(file.structureFile), pythonText(file.formula)));
@@ -118,16 +146,26 @@ py::list molecules(const py::object& path, const std::optional<std::string>& blo
     return list;
 }
 
+py::list molecules(const py::object& path, const std::optional<std::string>& block,
+                   bool keepTypeSymbols) {
+    return moleculeList(importRequest(path, false, "", block, true, keepTypeSymbols));
+}
+
+py::list moleculesText(const py::object& text, const std::optional<std::string>& block,
+                       bool keepTypeSymbols, const std::string& name) {
+    return moleculeList(importRequest(text, true, name, block, true, keepTypeSymbols));
+}
+
 constexpr const char* importDoc =
     R"(Reads any CIF and returns the at.cif text molframe reads, as molframe-import writes it.
 
-path: the CIF (str or os.PathLike). block: the data block's name (letter case ignored); by
+path: the CIF's path (str or os.PathLike), or its text (a str holding a line end). block: the data block's name (letter case ignored); by
 default the first block with a cell and fractional coordinates. molecule: None for the
 asymmetric unit as the file gives it; "largest" or a number from 1 (most atoms first) for that
 whole molecule, grown by symmetry (molecules() gives them all). keep_type_symbols: type symbols
 as the file writes them; by default one with a charge or suffix ("Na1+", "O2-") is written as
-its element. What the importer supplied, changed or left out comes as a UserWarning
-("<path>: note: ..."). Raises InputError with molframe-import's diagnostic (a CIF syntax error
+its element. What the importer supplied, changed or left out comes as a MolframeWarning
+("<path>: note: ..."). import_cif_text() takes the CIF's text instead of its path. Raises InputError with molframe-import's diagnostic (a CIF syntax error
 with its line, no such block, no suitable block, a missing cell length; for a molecule: an
 extended network, no such molecule) and OSError when the file cannot be read.
 
@@ -147,11 +185,39 @@ constexpr const char* moleculesDoc =
 Each distinct molecule once, most atoms first, grown from the asymmetric unit by the space
 group's operations and lattice translations as molframe-import --molecule does; the formula in
 Hill order ("C23 H21 N O"). block and keep_type_symbols as for import_cif; notes come as
-UserWarnings. Raises InputError for an extended network (a framework, a chain, a layer: no
+MolframeWarnings. molecules_text() takes the CIF's text instead of its path. Raises InputError for an extended network (a framework, a chain, a layer: no
 discrete molecule) or a structure with no site to grow from, as molframe-import does.
 
 >>> import molframe
 >>> [formula for text, formula in molframe.molecules("tests/data/corpus/cod-1000004.cif")]
+['C58 H60 Cu2 I2 P4']
+)";
+
+constexpr const char* importTextDoc =
+    R"(import_cif() for a CIF given as text: the at.cif text molframe reads.
+
+text: the CIF (str). name: what notes and diagnostics call it (default "<text>"). block,
+molecule and keep_type_symbols as for import_cif.
+
+>>> import molframe, pathlib
+>>> cif = pathlib.Path("tests/data/corpus/cod-1100772.cif").read_text()
+>>> molframe.import_cif_text(cif) == molframe.import_cif("tests/data/corpus/cod-1100772.cif")
+True
+>>> try:
+...     molframe.import_cif_text("data_x\n_cell_length_a 1\n", name="x.cif")
+... except molframe.InputError as error:
+...     print(error.file)
+x.cif
+)";
+
+constexpr const char* moleculesTextDoc =
+    R"(molecules() for a CIF given as text: (at.cif text, formula) pairs.
+
+text: the CIF (str). name: what notes and diagnostics call it (default "<text>").
+
+>>> import molframe, pathlib
+>>> cif = pathlib.Path("tests/data/corpus/cod-1000004.cif").read_text()
+>>> [formula for text, formula in molframe.molecules_text(cif)]
 ['C58 H60 Cu2 I2 P4']
 )";
 
@@ -160,6 +226,11 @@ discrete molecule) or a structure with no site to grow from, as molframe-import 
 void defineImport(py::module_& module) {
     module.def("import_cif", importCif, py::arg("path"), py::arg("block") = py::none(),
                py::arg("molecule") = py::none(), py::arg("keep_type_symbols") = false, importDoc);
+    module.def("import_cif_text", importCifText, py::arg("text"), py::arg("block") = py::none(),
+               py::arg("molecule") = py::none(), py::arg("keep_type_symbols") = false,
+               py::arg("name") = "<text>", importTextDoc);
+    module.def("molecules_text", moleculesText, py::arg("text"), py::arg("block") = py::none(),
+               py::arg("keep_type_symbols") = false, py::arg("name") = "<text>", moleculesTextDoc);
     module.def("molecules", molecules, py::arg("path"), py::arg("block") = py::none(),
                py::arg("keep_type_symbols") = false, moleculesDoc);
 }

@@ -12,6 +12,25 @@ namespace {
 /// molframe.InputError, created once when the module is imported.
 PyObject* inputErrorType = nullptr;
 
+/// molframe.MolframeWarning, created once when the module is imported.
+PyObject* warningType = nullptr;
+
+constexpr const char* warningDoc =
+    R"(What molframe says about misread input (its warnings) and what the importer supplied,
+changed or left out (its notes), as molframe and molframe-import print them on standard error.
+
+A UserWarning: Python shows each once by default; warnings.simplefilter("ignore",
+molframe.MolframeWarning) silences them, "error" (or python -W error) turns them into
+exceptions. Result.warnings keeps a run's warnings all the same.
+
+>>> import molframe, warnings
+>>> with warnings.catch_warnings(record=True) as caught:
+...     warnings.simplefilter("always", molframe.MolframeWarning)
+...     result = molframe.run("tests/data/corpus/cod-2016949.cif")
+>>> [str(w.message) for w in caught] == result.warnings != []
+True
+)";
+
 constexpr const char* inputErrorDoc =
     R"(A structure, selection or CIF that cannot be read: the diagnostic molframe prints.
 
@@ -132,6 +151,20 @@ void defineInputError(py::module_& module) {
         PyErr_NewExceptionWithDoc("molframe.InputError", inputErrorDoc, PyExc_ValueError, nullptr);
     if (inputErrorType == nullptr) throw py::error_already_set();
     module.add_object("InputError", py::handle(inputErrorType));
+}
+
+void defineMolframeWarning(py::module_& module) {
+    warningType = PyErr_NewExceptionWithDoc("molframe.MolframeWarning", warningDoc,
+                                            PyExc_UserWarning, nullptr);
+    if (warningType == nullptr) throw py::error_already_set();
+    module.add_object("MolframeWarning", py::handle(warningType));
+}
+
+void warnAll(const std::vector<std::string>& texts, int stackLevel) {
+    const py::object warn = py::module_::import("warnings").attr("warn");
+    for (const std::string& text : texts) {
+        warn(pythonText(text), py::handle(warningType), py::arg("stacklevel") = stackLevel);
+    }
 }
 
 void raiseInputError(const InputFailure& failure) {

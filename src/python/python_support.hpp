@@ -40,6 +40,13 @@ std::string textOrFileBytes(const py::handle& argument, const char* argumentName
 /// Creates molframe.InputError (a ValueError) in the module.
 void defineInputError(py::module_& module);
 
+/// Creates molframe.MolframeWarning (a UserWarning) in the module.
+void defineMolframeWarning(py::module_& module);
+
+/// Each text as a molframe.MolframeWarning through Python's warnings module, attributed to the
+/// caller's caller `stackLevel` frames up; the exception a filter of "error" makes is raised.
+void warnAll(const std::vector<std::string>& texts, int stackLevel);
+
 /// What a failed run or import leaves beside its diagnostic.
 struct InputFailure {
     std::string diagnostic;             ///< "at.cif, record 148: end of file"

@@ -193,6 +193,7 @@ RunResult runStructure(const py::object& structure, const py::object& selection)
     }
     if (selectionError) throw py::value_error(*selectionError);
     const EngineResult& engine = result.run.engine;
+    warnAll(engine.warnings, 1);
     if (engine.status != 0) {
         raiseInputError({engine.diagnostic, "", engine.report.text, engine.warnings});
     }
@@ -260,9 +261,15 @@ atom listing (grouped by type symbol):
   a kesp.dat text       a str holding a line end; any other str or an os.PathLike is its path;
   atom numbers          e.g. [1, 2, 5] or range(1, 25);
   a boolean mask        one truth value per atom.
-Atom numbers and masks become a kesp.dat text (Result.selection): a range for consecutive atoms,
-else flags. Atoms of the last type group take no flag, so a selection holding any of them must
-be consecutive.
+Atom numbers and masks select exactly those atoms. They become a kesp.dat text
+(Result.selection): a range for consecutive atoms, else flags. Atoms of the last type group
+take no flag in kesp.dat: a selection holding some of them and not consecutive is given to the
+engine directly, without kesp.dat (Result.selection is "", Result.diagnostic says so, and the
+report's selection echo has a flag for every atom). Either way the centre is that of all
+atoms, and the tensor, axes and extents are those of exactly the selected atoms.
+
+Warnings on misread input come as MolframeWarning (shown once by default) and stay in
+Result.warnings.
 
 Raises InputError (a ValueError) with molframe's diagnostic when the run ends early, OSError
 when a file cannot be read, ValueError when atom numbers or a mask do not fit the structure.
@@ -401,7 +408,11 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
         "The mc.xyz text, byte for byte as molframe writes it.");
     result.def_property_readonly(
         "selection", [](const RunResult& r) { return pythonText(r.run.selectionText); },
-        "The kesp.dat text the run read.");
+        "The kesp.dat text the run read; \"\" when the atoms were chosen without one.");
+    result.def_property_readonly(
+        "diagnostic", [](const RunResult& r) { return pythonText(r.run.diagnostic); },
+        "Why the selected atoms went to the engine directly (no kesp.dat can select them), "
+        "else \"\".");
     result.def_property_readonly(
         "warnings", [](const RunResult& r) { return pythonTexts(r.run.engine.warnings); },
         "Lines on misread input, as molframe prints them after \"molframe: \".");

@@ -1,5 +1,6 @@
 #include "python/selected_run.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "import/structure_layout.hpp"
@@ -16,23 +17,37 @@ SelectedRun runWith(std::string_view structure, std::string selectionText) {
     return run;
 }
 
-/// The "kesp.dat" text for atom numbers or a mask, for the counts of the structure's atoms.
-std::string selectionTextFor(const SelectionRequest& selection, const SelectionLayout& layout) {
-    if (selection.kind == SelectionRequest::Kind::all) {
-        return tools::formatSelectAllFile(size_t(layout.atomCount));
+/// The atom numbers of a request for atoms or a mask; SelectionError when they do not fit.
+std::vector<int64_t> requestedAtoms(const SelectionRequest& selection,
+                                    const SelectionLayout& layout) {
+    if (selection.kind == SelectionRequest::Kind::mask &&
+        selection.mask.size() != size_t(layout.atomCount)) {
+        throw SelectionError("the mask has " + std::to_string(selection.mask.size()) +
+                             " entries for " + std::to_string(layout.atomCount) + " atoms");
     }
-    std::vector<int64_t> atoms = selection.atoms;
-    if (selection.kind == SelectionRequest::Kind::mask) {
-        if (selection.mask.size() != size_t(layout.atomCount)) {
-            throw SelectionError("the mask has " + std::to_string(selection.mask.size()) +
-                                 " entries for " + std::to_string(layout.atomCount) + " atoms");
-        }
-        atoms = atomsOfMask(selection.mask);
-    }
+    std::vector<int64_t> atoms = selection.kind == SelectionRequest::Kind::mask
+                                     ? atomsOfMask(selection.mask)
+                                     : selection.atoms;
     std::string problem;
-    const std::optional<std::string> text = selectionFileText(atoms, layout, problem);
-    if (!text) throw SelectionError(problem);
-    return *text;
+    if (!atomsWithin(atoms, layout, problem)) throw SelectionError(problem);
+    return atoms;
+}
+
+/// The run with the atoms flagged directly, and the diagnostic that says why.
+SelectedRun runChosen(std::string_view structure, const std::vector<int64_t>& atoms,
+                      const std::string& whyNoFile) {
+    SelectedRun run;
+    run.chosenAtoms.assign(atoms.begin(), atoms.end());
+    std::sort(run.chosenAtoms.begin(), run.chosenAtoms.end());
+    run.chosenAtoms.erase(std::unique(run.chosenAtoms.begin(), run.chosenAtoms.end()),
+                          run.chosenAtoms.end());
+    run.diagnostic = "kesp.dat: " + whyNoFile + "; the run took the " +
+                     std::to_string(run.chosenAtoms.size()) +
+                     " selected atoms directly, without kesp.dat";
+    EngineInput input{structure, std::nullopt};
+    input.chosenAtoms = std::span<const int32_t>(run.chosenAtoms);
+    run.engine = runEngine(input);
+    return run;
 }
 
 }  // namespace
@@ -48,7 +63,14 @@ SelectedRun runSelected(std::string_view structure, const SelectionRequest& sele
     if (!stoppedAtSelection) return listing;
     const RunData& data = *listing.engine.data;
     const SelectionLayout layout{data.atomCount, data.selection.flagCount};
-    return runWith(structure, selectionTextFor(selection, layout));
+    if (selection.kind == SelectionRequest::Kind::all) {
+        return runWith(structure, tools::formatSelectAllFile(size_t(layout.atomCount)));
+    }
+    const std::vector<int64_t> atoms = requestedAtoms(selection, layout);
+    std::string whyNoFile;
+    std::optional<std::string> text = selectionFileText(atoms, layout, whyNoFile);
+    if (!text) return runChosen(structure, atoms, whyNoFile);
+    return runWith(structure, std::move(*text));
 }
 
 }  // namespace molframe::python

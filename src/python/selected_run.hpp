@@ -20,10 +20,12 @@ struct SelectionRequest {
     std::vector<bool> mask;      ///< Kind::mask: one entry per atom
 };
 
-/// A run and the "kesp.dat" text it read.
+/// A run and the "kesp.dat" text it read, or the atoms it chose where no such text can say it.
 struct SelectedRun {
     EngineResult engine;
     std::string selectionText;  ///< "" when the structure failed before the selection was made
+    std::vector<int32_t> chosenAtoms;  ///< the atoms flagged directly, "kesp.dat" not read
+    std::string diagnostic;            ///< why the atoms were chosen directly, else ""
 };
 
 /// A selection that does not fit the structure's atoms. The file is the "kesp.dat" it would
@@ -36,8 +38,10 @@ struct SelectionError : Error {
 /// Runs the engine on the structure with the requested selection. "all" and atom numbers or a
 /// mask need the structure's atom count and groups first: a run without "kesp.dat" reads the
 /// structure up to the selection and gives them; if that run fails on the structure, its
-/// result comes back as it is. "all" gives the file molframe-import --kesp all writes.
-/// Throws SelectionError for atom numbers or a mask that do not fit.
+/// result comes back as it is. "all" gives the file molframe-import --kesp all writes. Atoms
+/// that no "kesp.dat" can select (some, not all, of a range that reaches the last type group)
+/// are chosen directly, with a diagnostic that says so. Throws SelectionError for atom numbers
+/// or a mask that do not fit.
 SelectedRun runSelected(std::string_view structure, const SelectionRequest& selection);
 
 }  // namespace molframe::python

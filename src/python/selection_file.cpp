@@ -38,17 +38,25 @@ std::vector<int64_t> atomsOfMask(const std::vector<bool>& mask) {
     return atoms;
 }
 
+bool atomsWithin(std::span<const int64_t> atoms, const SelectionLayout& layout,
+                 std::string& problem) {
+    std::vector<int64_t> sorted(atoms.begin(), atoms.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (const int64_t atom : sorted) {
+        if (atom >= 1 && atom <= layout.atomCount) continue;
+        problem = "atom " + std::to_string(atom) + " is not among the atoms 1 to " +
+                  std::to_string(layout.atomCount);
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::string> selectionFileText(std::span<const int64_t> atoms,
                                              const SelectionLayout& layout, std::string& problem) {
     std::vector<int64_t> sorted(atoms.begin(), atoms.end());
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    for (const int64_t atom : sorted) {
-        if (atom >= 1 && atom <= layout.atomCount) continue;
-        problem = "atom " + std::to_string(atom) + " is not among the atoms 1 to " +
-                  std::to_string(layout.atomCount);
-        return std::nullopt;
-    }
+    if (!atomsWithin(sorted, layout, problem)) return std::nullopt;
     // "0 0" is the range 1 to 0: no atom. ("1 0" would be the count form, atoms 1 to 1.)
     if (sorted.empty()) return rangeText(layout, 0, 0);
     const int64_t first = sorted.front();

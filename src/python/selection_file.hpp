@@ -19,6 +19,11 @@ struct SelectionLayout {
 /// The atom numbers (from 1) that a mask of one entry per atom selects, ascending.
 std::vector<int64_t> atomsOfMask(const std::vector<bool>& mask);
 
+/// True when every number is an atom of the structure (1 to atomCount); false and the reason
+/// in `problem` otherwise.
+bool atomsWithin(std::span<const int64_t> atoms, const SelectionLayout& layout,
+                 std::string& problem);
+
 /// The "kesp.dat" text that selects exactly the given atoms (numbers from 1 in the listing's
 /// order, any order, repeats ignored). Range mode for none ("0 0") or consecutive atoms
 /// ("first last"), behind blank flag records; flag mode (one digit per flagged atom, 80 to a

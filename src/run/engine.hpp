@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ struct EngineInput {
     /// "kesp.dat: cannot open: <selectionMissing>".
     std::optional<std::string_view> selection;
     std::string selectionMissing = "No such file or directory";
+    /// Atom numbers from 1 that enter the moment tensor, in place of "kesp.dat" (not read):
+    /// any set of atoms, also those of the last type group that "kesp.dat" cannot flag.
+    std::optional<std::span<const int32_t>> chosenAtoms = std::nullopt;
 };
 
 /// One output file of a run.

@@ -13,13 +13,17 @@
 
 namespace molframe {
 
-void runPhases(RunFiles files, RunData& run) {
+void runPhases(RunFiles files, RunData& run, std::optional<std::span<const int32_t>> chosenAtoms) {
     ReadingWarnings warnings{run.warnings};
     readCellBlock(files.structure, files.report, run.cell, warnings);
     readAtomSiteLoop(files.structure, run.sites, run.siteCount, warnings);
     groupSitesByType(run);
     listAtoms(run, files.report);
-    readSelection(run, files.selection, files.report);
+    if (chosenAtoms) {
+        chooseAtoms(run, *chosenAtoms, files.report);
+    } else {
+        readSelection(run, files.selection, files.report);
+    }
     run.transfer = buildTransferMatrix(run.cell);
     writeTransferMatrix(files.report, run.transfer);
     fillCartesian(run.transfer, run.atoms, run.atomCount);

@@ -1,6 +1,10 @@
 // Run control: the phases in their fixed order over the run's files and tables.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
+
 #include "record/records.hpp"
 #include "tables/run_data.hpp"
 
@@ -15,7 +19,9 @@ struct RunFiles {
 };
 
 /// Runs every phase once, strictly one after the other, from the cell block to "mc.xyz".
-/// A read that meets the end of a file or a bad field ends the run with RunFailure.
-void runPhases(RunFiles files, RunData& run);
+/// With chosen atoms (numbers from 1) the selection flags exactly those and "kesp.dat" is not
+/// read. A read that meets the end of a file or a bad field ends the run with RunFailure.
+void runPhases(RunFiles files, RunData& run,
+               std::optional<std::span<const int32_t>> chosenAtoms = std::nullopt);
 
 }  // namespace molframe

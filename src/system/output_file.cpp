@@ -130,6 +130,13 @@ void PendingFile::discard() {
 
 std::optional<std::string> writeFilesWhole(std::span<const FileText> files) {
     const auto cannotWrite = [](const fs::path& path, const FileProblem& problem) {
+        // A missing folder is named as such, not as a missing file.
+        const fs::path folder = path.parent_path();
+        std::error_code code;
+        if (problem.error == ENOENT && !folder.empty() && !fs::exists(folder, code)) {
+            return path.string() + ": cannot write: the folder " + folder.string() +
+                   " does not exist";
+        }
         return path.string() + ": cannot write: " + problem.cause();
     };
     std::vector<std::unique_ptr<PendingFile>> pending;

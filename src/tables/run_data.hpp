@@ -72,6 +72,9 @@ struct SelectionSpec {
     int32_t flagSum = 0;
     int32_t rangeFirst = 0;
     int32_t rangeLast = 0;
+    /// Flags stand for every atom, those of the last type group too: a list of chosen atoms
+    /// gave them (chooseAtoms), not "kesp.dat", whose flags stop in front of that group.
+    bool everyAtomFlagged = false;
 };
 
 /// Upper-triangular fractional-to-Cartesian matrix (a along X, b in the XY plane).

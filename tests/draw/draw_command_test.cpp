@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.hpp"
+#include "draw/finished_run.hpp"
 #include "draw/finished_run_support.hpp"
 #include "draw/frame_picture.hpp"
 #include "draw/picture_svg.hpp"
-#include "draw/finished_run.hpp"
+#include "support/scratch.hpp"
 
 namespace molframe::tools {
 namespace {
 
 namespace fs = std::filesystem;
-using molframe::test::ProcessResult;
 using molframe::test::namesIn;
+using molframe::test::ProcessResult;
 using molframe::test::Scratch;
 
 const std::string drawer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-draw";
@@ -133,7 +133,7 @@ TEST(DrawCommandTest, FailuresSayWhyAndWriteNothing) {
          "molframe-draw: nowhere: neither a run folder nor a <name>.dat or <name>.xyz file"},
         {"output folder missing",
          {"dk-ml7-66", "-o", "missing/x.svg", "--png"},
-         "molframe-draw: missing/x.svg: cannot write: No such file or directory"},
+         "molframe-draw: missing/x.svg: cannot write: the folder missing does not exist"},
         {"no run", {"-o", "x.svg"}, "molframe-draw: no run folder"},
         {"two runs", {"dk-ml7-66", "half"}, "molframe-draw: more than one run (dk-ml7-66, half)"},
         {"unknown option", {"dk-ml7-66", "--pdf"}, "molframe-draw: unknown option --pdf"},

@@ -166,7 +166,8 @@ TEST(ReportPageTest, AFolderThatCannotBeWrittenIsAProblem) {
     const fs::path missing = dir.path() / "missing";
     const std::vector<std::string> problems = writeReport({{failedRow}}, missing);
     EXPECT_EQ(problems, (std::vector<std::string>{(missing / "index.html").string() +
-                                                  ": cannot write: No such file or directory"}));
+                                                  ": cannot write: the folder " + missing.string() +
+                                                  " does not exist"}));
     EXPECT_FALSE(fs::exists(missing));
 }
 
@@ -189,7 +190,8 @@ TEST(ReportPageTest, AFolderThatCannotBeWrittenIsAProblemToo) {
     const fs::path missing = dir.path() / "missing";
     const std::vector<std::string> problems = writeReport({{failedRow}}, missing);
     EXPECT_EQ(problems, (std::vector<std::string>{(missing / "index.html").string() +
-                                                  ": cannot write: No such file or directory"}));
+                                                  ": cannot write: the folder " + missing.string() +
+                                                  " does not exist"}));
     EXPECT_FALSE(fs::exists(missing));
 }
 

@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "molframe-import: nocell.cif: no data block named x\n"},
         FailureCase{"missingOutputFolder",
                     {"--kesp", "all", corpus("cod-2016949.cif"), "-o", "no/at.cif"},
-                    "molframe-import: no/at.cif: cannot write: No such file or directory\n"},
+                    "molframe-import: no/at.cif: cannot write: the folder no does not exist\n"},
         FailureCase{"noInput", {}, "molframe-import: no input file\n" + usageLine},
         FailureCase{"twoInputs",
                     {"a.cif", "b.cif"},

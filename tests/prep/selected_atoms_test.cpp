@@ -40,13 +40,17 @@ TEST_P(SelectedAtomsTest, VisitsInAscendingOrder) {
     EXPECT_EQ(selectedAtoms(GetParam()), GetParam().selected);
 }
 
-// SelectionSpec fields: flagCount, flagSum, rangeFirst, rangeLast.
+// SelectionSpec fields: flagCount, flagSum, rangeFirst, rangeLast[, everyAtomFlagged].
 INSTANTIATE_TEST_SUITE_P(
     Cases, SelectedAtomsTest,
     ::testing::Values(
         SelectedCase{"FlagModeNonZeroDigits", {5, 12, 0, 0}, {1, 0, 2, 0, 9, 0, 0}, 7, {1, 3, 5}},
         SelectedCase{"FlagModeStopsAtFlagCount", {3, 1, 0, 0}, {0, 0, 1, 1, 1}, 5, {3}},
         SelectedCase{"FlagModeIgnoresRange", {3, 1, 2, 3}, {1, 0, 0}, 5, {1}},
+        SelectedCase{
+            "EveryAtomFlaggedReachesLastGroup", {3, 2, 0, 0, true}, {0, 1, 0, 0, 1}, 5, {2, 5}},
+        SelectedCase{
+            "EveryAtomFlaggedStopsAtAtomCount", {3, 2, 0, 0, true}, {1, 0, 0, 1, 1}, 4, {1, 4}},
         SelectedCase{"RangeInside", {11, 0, 3, 7}, {}, 19, {3, 4, 5, 6, 7}},
         SelectedCase{"RangeReachesLastGroup", {11, 0, 17, 19}, {}, 19, {17, 18, 19}},
         SelectedCase{"RangeIgnoresFlags", {3, 0, 2, 3}, {1, 0, 0, 1}, 5, {2, 3}},

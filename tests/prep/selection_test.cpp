@@ -176,6 +176,22 @@ TEST(SelectionFlagsTest, FlagsOfTheLastGroupAreZero) {
     EXPECT_EQ(flags, (std::vector<int32_t>{1, 2, 0, 0, 0, 0, 0, 7}));
 }
 
+// Chosen atoms: any set, the last group's atoms too, flagged without reading "kesp.dat"; the
+// echo carries a flag for every atom.
+TEST(ChosenAtomsTest, FlagsExactlyTheChosenAtomsOfEveryGroup) {
+    SelectionRun s({3, 4}, "");
+    s.run->atoms.selectFlag.fill(7);
+    const std::vector<int32_t> chosen = {7, 1, 5, 0, 8, 5};  // 0 and 8 are no atoms
+    chooseAtoms(*s.run, chosen, s.report);
+    EXPECT_EQ(s.report.text(), "\n    2    3    4    7\n1000101\n");
+    EXPECT_EQ(s.control.recordsRead(), 0);
+    EXPECT_EQ(s.run->selection.flagSum, 3);
+    EXPECT_TRUE(s.run->selection.everyAtomFlagged);
+    const std::vector<int32_t> flags(s.run->atoms.selectFlag.begin(),
+                                     s.run->atoms.selectFlag.begin() + 8);
+    EXPECT_EQ(flags, (std::vector<int32_t>{1, 0, 0, 0, 1, 0, 1, 7}));
+}
+
 TEST(SelectionFlagsTest, RangeModeLeavesEveryFlagZero) {
     SelectionRun s({3, 4}, "000\n2 6\n");
     s.run->atoms.selectFlag.fill(7);

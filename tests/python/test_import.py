@@ -12,7 +12,7 @@ def import_with_notes(path, **options):
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         text = molframe.import_cif(path, **options)
-    return text, [str(w.message) for w in caught if w.category is UserWarning]
+    return text, [str(w.message) for w in caught if w.category is molframe.MolframeWarning]
 
 
 @pytest.mark.parametrize("cif", CORPUS, ids=lambda p: p.name)
@@ -163,3 +163,29 @@ def test_the_largest_molecule_completes_the_half_dimer():
 def test_molecule_choice_that_is_not_one(molecule):
     with pytest.raises(ValueError, match='molecule takes "largest" or a molecule number from 1'):
         molframe.import_cif(CORPUS[0].parent / "cod-1000004.cif", molecule=molecule)
+
+
+@pytest.mark.parametrize("cif", [CORPUS[0].parent / n for n in (
+    "finalcif-DK_ML7-66-final.cif", "cod-1000004.cif")], ids=lambda p: p.name)
+def test_cif_text_imports_as_its_path_does(cif):
+    text = text_of(cif)
+    assert molframe.import_cif_text(text) == molframe.import_cif(cif)
+    assert molframe.import_cif(text) == molframe.import_cif(cif)  # a str holding a line end
+    assert molframe.import_cif_text(text, molecule=1) == molframe.import_cif(cif, molecule=1)
+    assert molframe.molecules_text(text) == molframe.molecules(cif)
+
+
+TEXT_FAILURES = [
+    ("no atom sites", "data_x\n_cell_length_a 1\n", {}, "x.cif", molframe.InputError,
+     "x.cif: no data block with an atom-site loop of _atom_site_fract_x, _y and _z"),
+    ("bytes", b"data_x\n", {}, "x.cif", TypeError, "text must be a str, not bytes"),
+]
+
+
+@pytest.mark.parametrize("name,text,options,source,error,message", TEXT_FAILURES,
+                         ids=[c[0] for c in TEXT_FAILURES])
+def test_cif_text_failures_name_the_text(name, text, options, source, error, message):
+    for function in (molframe.import_cif_text, molframe.molecules_text):
+        with pytest.raises(error) as raised:
+            function(text, name=source, **options)
+        assert str(raised.value) == message

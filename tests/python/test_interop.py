@@ -109,15 +109,22 @@ def test_readme_example_tabulates_a_folder_of_cifs(tmp_path, monkeypatch, capsys
     example = readme.split("## Python", 1)[1].split("```python\n", 1)[1].split("```", 1)[0]
     assert len(example.splitlines()) == 5
     (tmp_path / "structures").mkdir()
-    names = ["cod-1100772.cif", "finalcif-DK_ML7-66-final.cif"]
+    # The second file has an empty _cell_volume: a failed row, not the end of the table.
+    names = ["cod-1100772.cif", "structurefinder-breit_tb13_85.cif", "finalcif-DK_ML7-66-final.cif"]
     for name in names:
         (tmp_path / "structures" / name).write_bytes((CORPUS[0].parent / name).read_bytes())
     monkeypatch.chdir(tmp_path)
     import pandas
-    with pandas.option_context("display.width", 200, "display.max_columns", None):
+    with pandas.option_context("display.width", 200, "display.max_columns", None,
+                               "display.max_colwidth", None):
         exec(example, {})
     rows = capsys.readouterr().out.splitlines()
-    assert rows[0].split() == ["file", "atoms", "VL", "VS", "VV"]
-    expected = molframe.run(molframe.import_cif(CORPUS[0].parent / names[1]))
-    assert rows[2].split()[1:3] == [f"structures/{names[1]}", "46"]
+    assert rows[0].split() == ["file", "atoms", "VL", "VS", "VV", "status"]
+    expected = molframe.run(molframe.import_cif(CORPUS[0].parent / names[2]))
+    assert rows[2].split() == ["1", f"structures/{names[2]}", "46", *rows[2].split()[3:6], "ok"]
     assert float(rows[2].split()[3]) == pytest.approx(float(expected.extents[0]), abs=1e-4)
+    assert rows[3].split() == ["2", f"structures/{names[1]}", "<NA>", "NaN", "NaN", "NaN",
+                               "import-failed"]
+    assert rows[4].split() == ["file", "diagnostic"]
+    assert rows[5].split()[:2] == ["2", f"structures/{names[1]}"]
+    assert rows[5].endswith("_cell_volume has no value")

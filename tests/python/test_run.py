@@ -183,10 +183,42 @@ def test_all_is_the_importers_select_all_file(tmp_path):
     assert result.selected.all()
 
 
+def test_selection_no_kesp_dat_can_hold_goes_to_the_engine_directly():
+    # dk-ml7-66: the N of the last type group is atom 46; all non-hydrogen atoms are not
+    # consecutive in the listing, so no kesp.dat can select them.
+    result = molframe.run(DK / "at.cif")
+    heavy = [not symbol.startswith("H") for symbol in result.type_symbols]
+    chosen = molframe.run(DK / "at.cif", heavy)
+    assert chosen.selection == ""
+    assert chosen.diagnostic == (
+        "kesp.dat: atom 46 belongs to the last type group (atom 46), which takes no flag: only a "
+        "range of consecutive atoms can select it; the run took the 25 selected atoms directly, "
+        "without kesp.dat")
+    assert chosen.selected.tolist() == heavy
+    assert molframe.run(DK / "at.cif", [1, 46]).selected.nonzero()[0].tolist() == [0, 45]
+    # The report echoes a flag for every atom after the group tally.
+    assert "\n" + "".join("1" if h else "0" for h in heavy) + "\n" in chosen.report
+
+    # Against numpy: the centre of all atoms, the tensor of exactly the selected atoms about it,
+    # its eigenvectors (up to sign) and the square roots of its eigenvalues.
+    cartesian = chosen.fractional.astype(numpy.float64) @ chosen.transfer.T.astype(numpy.float64)
+    centre = cartesian.mean(axis=0)
+    numpy.testing.assert_allclose(chosen.centre, centre, rtol=1e-5)
+    about = cartesian[heavy] - centre
+    tensor = about.T @ about
+    numpy.testing.assert_allclose(chosen.tensor, tensor, rtol=1e-4, atol=1e-3)
+    values, vectors = numpy.linalg.eigh(tensor)
+    order = numpy.argsort(values)[::-1]
+    numpy.testing.assert_allclose(chosen.extents, numpy.sqrt(values[order]), rtol=1e-4)
+    for axis, vector in zip(chosen.axes, vectors[:, order].T):
+        assert abs(float(numpy.dot(axis, vector))) == pytest.approx(1.0, abs=1e-4)
+    numpy.testing.assert_allclose(chosen.molecular, (cartesian - centre) @ chosen.axes.T,
+                                  atol=2e-4)
+    # Not the numbers of every atom: the selection changed them.
+    assert abs(chosen.extents[0] - result.extents[0]) > 0.1
+
+
 BAD_SELECTIONS = [
-    ("last group outside a range", [1, 46], ValueError,
-     "atom 46 belongs to the last type group (atom 46), which takes no flag: only a range of "
-     "consecutive atoms can select it"),
     ("atom 0", [0, 1], ValueError, "atom 0 is not among the atoms 1 to 46"),
     ("atom 47", [47], ValueError, "atom 47 is not among the atoms 1 to 46"),
     ("short mask", [True] * 45, ValueError, "the mask has 45 entries for 46 atoms"),

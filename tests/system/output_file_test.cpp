@@ -86,7 +86,8 @@ TEST(WriteFilesWholeTest, FoldersFifosAndDevicesAreRefusedAndTheOtherFilesKept) 
         {dir.path() / "link-to-null", ": cannot write: not a regular file"},
         {dir.path() / "link-to-folder", ": cannot write: not a regular file"},
         {dir.path() / "stdout", ": cannot write: not a regular file"},
-        {dir.path() / "no" / "x.cif", ": cannot write: No such file or directory"}};
+        {dir.path() / "no" / "x.cif",
+         ": cannot write: the folder " + (dir.path() / "no").string() + " does not exist"}};
     for (const auto& [target, cause] : cases) {
         const fs::file_type kind = kindOf(target);
         const FileText files[] = {{dir.file("at.cif"), "new\n"}, {target, "structure\n"}};

@@ -1,0 +1,247 @@
+#include "python/batch_binding.hpp"
+
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/batch_structure.hpp"
+#include "batch/batch_summary.hpp"
+#include "python/python_support.hpp"
+
+namespace molframe::python {
+
+namespace {
+
+/// The rows of one batch, in the order of its files (a file's molecules in their order).
+struct Summary {
+    std::vector<tools::SummaryRow> rows;
+};
+
+/// The columns of a row, those of molframe-batch's summary.tsv but "results": molframe.batch
+/// writes no result files. molecule and atoms are int, VL, VS, VV float, the rest str.
+constexpr const char* columnNames[] = {"file", "molecule", "formula", "atoms",      "VL",
+                                       "VS",   "VV",       "status",  "diagnostic", "note"};
+
+/// An int of the summary's text, None when it is empty.
+py::object countOrNone(const std::string& text) {
+    if (text.empty()) return py::none();
+    return py::int_(std::stol(text));
+}
+
+/// A float of the summary's text ("14.88230", "NaN"), None when it is empty.
+py::object realOrNone(const std::string& text) {
+    if (text.empty()) return py::none();
+    return py::float_(std::strtod(text.c_str(), nullptr));
+}
+
+py::dict rowDict(const tools::SummaryRow& row) {
+    py::dict dict;
+    dict["file"] = pythonText(row.file);
+    dict["molecule"] = countOrNone(row.molecule);
+    dict["formula"] = pythonText(row.formula);
+    dict["atoms"] = countOrNone(row.atoms);
+    dict["VL"] = realOrNone(row.extents[0]);
+    dict["VS"] = realOrNone(row.extents[1]);
+    dict["VV"] = realOrNone(row.extents[2]);
+    dict["status"] = pythonText(tools::statusWord(row.status));
+    dict["diagnostic"] = pythonText(row.diagnostic);
+    dict["note"] = pythonText(row.note);
+    return dict;
+}
+
+/// The rows of one file; a failure of the code itself is a crashed row, as in molframe-batch.
+std::vector<tools::SummaryRow> fileRows(const std::string& path,
+                                        const std::optional<std::string>& selection,
+                                        bool molecules) {
+    std::vector<tools::SummaryRow> rows;
+    try {
+        for (tools::RowResult& result : tools::runStructureFile(path, selection, molecules)) {
+            rows.push_back(std::move(result.row));
+        }
+    } catch (const std::exception& error) {
+        rows = {tools::rowWithoutResults(path, tools::RowStatus::crashed, error.what())};
+    }
+    return rows;
+}
+
+/// Runs every file on `jobs` threads, each taking the next file not yet taken.
+Summary runFiles(const std::vector<std::string>& paths, const std::optional<std::string>& selection,
+                 bool molecules, size_t jobs) {
+    std::vector<std::vector<tools::SummaryRow>> rowsOfFile(paths.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k = next++; k < paths.size(); k = next++) {
+            rowsOfFile[k] = fileRows(paths[k], selection, molecules);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < std::min(jobs, paths.size()); ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    Summary summary;
+    for (auto& rows : rowsOfFile) {
+        for (auto& row : rows) summary.rows.push_back(std::move(row));
+    }
+    return summary;
+}
+
+/// The paths argument: an iterable of str or os.PathLike, or one of them alone.
+std::vector<std::string> pathList(const py::object& paths) {
+    const py::object os = py::module_::import("os");
+    const bool single =
+        py::isinstance<py::str>(paths) || py::isinstance(paths, os.attr("PathLike"));
+    if (!single && (py::isinstance<py::bytes>(paths) || !py::isinstance<py::iterable>(paths))) {
+        throw py::type_error("paths must be paths (str or os.PathLike), not " +
+                             std::string(py::str(py::type::of(paths).attr("__name__"))));
+    }
+    py::list items = single ? py::list() : py::list(paths);
+    if (single) items.append(paths);
+    std::vector<std::string> list;
+    for (const py::handle item : items) {
+        if (!py::isinstance<py::str>(item) && !py::isinstance(item, os.attr("PathLike"))) {
+            throw py::type_error("a path must be a str or os.PathLike, not " +
+                                 std::string(py::str(py::type::of(item).attr("__name__"))));
+        }
+        list.push_back(textBytes(os.attr("fsdecode")(item)));
+    }
+    return list;
+}
+
+Summary batch(const py::object& paths, bool molecules, const py::object& jobs,
+              const py::object& selection) {
+    const std::vector<std::string> files = pathList(paths);
+    std::optional<std::string> selectionText;
+    if (!selection.is_none()) selectionText = textOrFileBytes(selection, "selection");
+    long threads = 0;
+    if (jobs.is_none()) {
+        const py::object cores = py::module_::import("os").attr("cpu_count")();
+        threads = cores.is_none() ? 1 : cores.cast<long>();
+    } else {
+        threads = jobs.cast<long>();
+        if (threads < 1) {
+            throw py::value_error("jobs must be at least 1, not " + std::to_string(threads));
+        }
+    }
+    py::gil_scoped_release release;
+    return runFiles(files, selectionText, molecules, size_t(threads));
+}
+
+py::object toPandas(const Summary& summary) {
+    py::module_ pandas;
+    try {
+        pandas = py::module_::import("pandas");
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_ImportError)) throw;
+        py::raise_from(error, PyExc_ImportError,
+                       "Summary.to_pandas() needs pandas, which is not installed: apt-get install "
+                       "python3-pandas, or pip install pandas");
+        throw py::error_already_set();
+    }
+    py::dict columns;
+    for (const char* name : columnNames) columns[name] = py::list();
+    for (const tools::SummaryRow& row : summary.rows) {
+        const py::dict dict = rowDict(row);
+        for (const char* name : columnNames) columns[name].cast<py::list>().append(dict[name]);
+    }
+    py::dict types;
+    for (const char* name : {"molecule", "atoms"}) types[name] = "Int64";
+    for (const char* name : {"VL", "VS", "VV"}) types[name] = "float64";
+    return pandas.attr("DataFrame")(columns).attr("astype")(types);
+}
+
+constexpr const char* batchDoc =
+    R"(Imports and runs many structure files on threads; a Summary with a row per file or molecule.
+
+paths: the CIFs (str or os.PathLike; a list, any iterable, or one path). molecules: every
+distinct molecule of each file, one row each, instead of the asymmetric unit. jobs: files at
+the same time (default: os.cpu_count()); the engine runs without the GIL. selection: one
+kesp.dat (text or path) for every structure; by default every atom is selected.
+Each row holds the fields of molframe-batch's summary (file, molecule, formula, atoms, VL, VS,
+VV, status, diagnostic, note): a file that cannot be read, imported or run is a row with its
+status ("import-failed", "run-failed", "network", "crashed") and diagnostic, never an
+exception. Warnings and notes are in the diagnostic column, not raised as warnings.
+
+>>> import glob, molframe
+>>> summary = molframe.batch(sorted(glob.glob("tests/data/corpus/*.cif")))
+>>> row = summary[0]
+>>> row["file"], row["status"], row["atoms"], f"{row['VL']:.5f}"
+('tests/data/corpus/cod-1000000.cif', 'ok', 35, '18.02780')
+>>> sorted({row["status"] for row in summary})
+['import-failed', 'ok']
+)";
+
+constexpr const char* summaryDoc =
+    R"(The rows of molframe.batch: a sequence of dicts, one per file or molecule.
+
+Keys: file, molecule (int, None for the whole file), formula, atoms (int), VL, VS, VV (float,
+None when unknown), status, diagnostic, note. to_pandas() gives them as a pandas.DataFrame.
+
+>>> import molframe
+>>> summary = molframe.batch(["examples/dk-ml7-66/at.cif", "no-such.cif"], jobs=2)
+>>> [row["status"] for row in summary]
+['ok', 'import-failed']
+)";
+
+}  // namespace
+
+void defineBatch(py::module_& module) {
+    py::class_<Summary>(module, "Summary", summaryDoc)
+        .def("__len__", [](const Summary& s) { return s.rows.size(); })
+        .def("__getitem__",
+             [](const Summary& s, long index) {
+                 const long size = long(s.rows.size());
+                 if (index < 0) index += size;
+                 if (index < 0 || index >= size) throw py::index_error("row out of range");
+                 return rowDict(s.rows[size_t(index)]);
+             })
+        .def_property_readonly(
+            "rows",
+            [](const Summary& s) {
+                py::list rows;
+                for (const tools::SummaryRow& row : s.rows) rows.append(rowDict(row));
+                return rows;
+            },
+            "Every row as a dict (a new list at each call).")
+        .def_property_readonly_static(
+            "columns",
+            [](const py::object&) {
+                py::list names;
+                for (const char* name : columnNames) names.append(name);
+                return names;
+            },
+            "The keys of a row, in the order of the summary's columns.")
+        .def_property_readonly(
+            "failed",
+            [](const Summary& s) {
+                py::list rows;
+                for (const tools::SummaryRow& row : s.rows) {
+                    if (!row.succeeded()) rows.append(rowDict(row));
+                }
+                return rows;
+            },
+            "The rows whose status is not \"ok\".")
+        .def("to_pandas", toPandas,
+             R"(The rows as a pandas.DataFrame: molecule and atoms Int64, VL, VS, VV float64.
+
+ImportError saying so when pandas is not installed.
+
+>>> import molframe
+>>> table = molframe.batch(["tests/data/corpus/cod-1100772.cif"]).to_pandas()
+>>> table.dtypes["atoms"].name, table.dtypes["VL"].name, int(table["atoms"][0])
+('Int64', 'float64', 27)
+)")
+        .def("__repr__", [](const Summary& s) {
+            size_t ok = 0;
+            for (const tools::SummaryRow& row : s.rows) ok += row.succeeded() ? 1 : 0;
+            return "<molframe.Summary: " + std::to_string(s.rows.size()) + " rows, " +
+                   std::to_string(ok) + " ok>";
+        });
+    module.def("batch", batch, py::arg("paths"), py::arg("molecules") = false,
+               py::arg("jobs") = py::none(), py::arg("selection") = py::none(), batchDoc);
+}
+
+}  // namespace molframe::python
