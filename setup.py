@@ -24,16 +24,22 @@ def project_version():
 
 
 class CMakeBuild(build_ext):
-    """Configures the project in build_temp and builds the module's target there."""
+    """Configures the project in build_temp and builds the module's target there; with
+    MOLFRAME_CMAKE_BUILD set, builds it in that folder, configured before (a build tree of
+    this project, e.g. the one make build made), instead of building everything anew."""
 
     def build_extension(self, extension):
-        build = pathlib.Path(self.build_temp).resolve() / "cmake"
-        build.mkdir(parents=True, exist_ok=True)
         jobs = os.environ.get("MOLFRAME_JOBS", str(os.cpu_count() or 2))
-        subprocess.run(["cmake", "-S", str(SOURCE), "-B", str(build),
-                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_RULE_MESSAGES=OFF",
-                        f"-DMOLFRAME_PYTHON={sys.executable}"],
-                       check=True, stdout=subprocess.DEVNULL)
+        configured = os.environ.get("MOLFRAME_CMAKE_BUILD")
+        if configured:
+            build = pathlib.Path(configured).resolve()
+        else:
+            build = pathlib.Path(self.build_temp).resolve() / "cmake"
+            build.mkdir(parents=True, exist_ok=True)
+            subprocess.run(["cmake", "-S", str(SOURCE), "-B", str(build),
+                            "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_RULE_MESSAGES=OFF",
+                            f"-DMOLFRAME_PYTHON={sys.executable}"],
+                           check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", str(build), "--target", "molframe_python",
                         "-j", jobs], check=True)
         built = next((build / "python").glob("molframe.*.so"))

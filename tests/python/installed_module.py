@@ -1,4 +1,7 @@
-"""The module as pip installs it: from a copy of the source tree, into a scratch environment."""
+"""The module as pip installs it: from a copy of the source tree, into a scratch environment.
+
+The module's code is that of this build tree (MOLFRAME_CMAKE_BUILD), so that the test does not
+compile the project a second time; pip, the project's metadata and setup.py do the rest."""
 
 import pathlib
 import shutil
@@ -21,7 +24,8 @@ def test_pip_installs_a_module_that_imports_from_anywhere(tmp_path):
     install = subprocess.run(
         [python, "-m", "pip", "install", "--no-build-isolation", "--no-index", "--no-deps",
          str(source)], capture_output=True, text=True, env={"PATH": "/usr/bin:/bin",
-                                                            "MOLFRAME_JOBS": "2"})
+                                                            "MOLFRAME_JOBS": "2",
+                                                            "MOLFRAME_CMAKE_BUILD": str(BUILD)})
     assert install.returncode == 0, install.stdout + install.stderr
 
     elsewhere = tmp_path / "elsewhere"
