@@ -1,5 +1,10 @@
 #include "batch/batch_structure.hpp"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -40,6 +45,25 @@ std::string firstRemark(const std::vector<std::string>& notes, const EngineResul
     return run.stopNote;
 }
 
+/// True when the extent as the report writes it is a finite number: not NaN, an infinity or a
+/// field of asterisks.
+bool isFiniteExtent(const std::string& text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+/// The diagnostic of a run whose extents are not all finite: they, and the cell they come from.
+std::string nonFiniteExtentsDiagnostic(const std::array<std::string, 3>& extents,
+                                       const CellParameters& cell) {
+    char values[160];
+    std::snprintf(values, sizeof values, "%g %g %g %g %g %g", double{cell.a}, double{cell.b},
+                  double{cell.c}, double{cell.alpha}, double{cell.beta}, double{cell.gamma});
+    return "the extents are not finite (VL " + extents[0] + ", VS " + extents[1] + ", VV " +
+           extents[2] + "): the cell (a, b, c, alpha, beta, gamma: " + values +
+           ") has no volume as molframe computes it";
+}
+
 /// One run of molframe on a structure text of `sites` sites, with the selection given or one of
 /// every atom; `notes` are what its import said. The row is the whole file's.
 RowResult runOnText(const std::string& input, const std::string& structureText, std::size_t sites,
@@ -56,6 +80,10 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
     const auto atoms = atomsOfXyz(run.xyz.text);
     if (!extents || !atoms) {
         return failedRow(input, RowStatus::runFailed, "the run wrote no axes or no atoms");
+    }
+    if (!std::all_of(extents->begin(), extents->end(), isFiniteExtent)) {
+        return failedRow(input, RowStatus::runFailed,
+                         nonFiniteExtentsDiagnostic(*extents, run.data->cell));
     }
     RowResult result;
     result.row = SummaryRow{input,

@@ -13,6 +13,7 @@
 #include "structure/import_structure.hpp"
 #include "system/input_file.hpp"
 #include "system/output_file.hpp"
+#include "system/printable_text.hpp"
 
 namespace molframe::tools {
 
@@ -25,7 +26,7 @@ constexpr const char* usage =
     "[--keep-type-symbols] INPUT.cif [-o OUTPUT]";
 
 int fail(std::ostream& err, const std::string& message) {
-    err << "molframe-import: " << message << "\n";
+    err << "molframe-import: " << printableText(message) << "\n";
     return importFailureStatus;
 }
 
@@ -94,7 +95,8 @@ void removeFolders(const Plan& plan) {
 void printNotes(std::ostream& err, const std::string& input,
                 const std::vector<std::string>& notes) {
     for (const std::string& note : notes) {
-        err << "molframe-import: " << input << ": note: " << note << "\n";
+        err << "molframe-import: " << printableText(input) << ": note: " << printableText(note)
+            << "\n";
     }
 }
 
@@ -208,7 +210,11 @@ std::optional<ImportOptions> parseImportOptions(std::span<const std::string> arg
 int runImport(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     std::string problem;
     const std::optional<ImportOptions> options = parseImportOptions(args, problem);
-    if (!options) return fail(err, problem + "\n" + usage);
+    if (!options) {
+        fail(err, problem);
+        err << usage << "\n";
+        return importFailureStatus;
+    }
 
     const std::optional<std::string> text = readInputFile(options->input, problem);
     if (!text) return fail(err, problem);

@@ -1,35 +1,13 @@
 #include "import/molecule_import.hpp"
 
-#include <cstdio>
-
-#include "structure/element_symbols.hpp"
+#include "import/number_text.hpp"
 #include "import/structure_layout.hpp"
+#include "structure/element_symbols.hpp"
 
 namespace molframe::tools {
 
-namespace {
-
-/// Characters of a number that molframe reads.
-constexpr std::size_t numberWidth = 7;
-
-std::string fixedText(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string written(text);
-    if (written.front() == '-' && written.find_first_not_of("-0.") == std::string::npos) {
-        written.erase(0, 1);  // "-0.0000": the value rounds to zero
-    }
-    return written;
-}
-
-}  // namespace
-
 std::string coordinateText(double value) {
-    for (int decimals = 5; decimals > 0; --decimals) {
-        std::string text = fixedText(value, decimals);
-        if (text.size() <= numberWidth) return text;
-    }
-    return fixedText(value, 0);
+    return roundedNumberText(value);
 }
 
 ImportedStructure moleculeStructure(const ImportedStructure& crystal, const Molecule& molecule,
@@ -37,6 +15,7 @@ ImportedStructure moleculeStructure(const ImportedStructure& crystal, const Mole
     ImportedStructure written;
     written.blockName = crystal.blockName + "_molecule_" + std::to_string(number);
     written.cellTexts = crystal.cellTexts;
+    written.sourceName = crystal.sourceName;
     for (const MoleculeAtom& atom : molecule.atoms) {
         ImportedSite site = crystal.sites[atom.site];
         if (!isUnmoved(atom)) {

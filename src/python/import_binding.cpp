@@ -7,11 +7,11 @@
 
 #include <pybind11/stl.h>
 
+#include "import/molecule_import.hpp"
+#include "import/structure_layout.hpp"
 #include "python/python_support.hpp"
 #include "structure/element_symbols.hpp"
 #include "structure/import_structure.hpp"
-#include "import/molecule_import.hpp"
-#include "import/structure_layout.hpp"
 
 namespace molframe::python {
 
@@ -89,7 +89,16 @@ ImportOutcome importFile(const py::object& path, const std::optional<std::string
 size_t moleculeNumber(const py::object& molecule) {
     if (py::isinstance<py::str>(molecule) && molecule.equal(py::str("largest"))) return 1;
     const bool isNumber = py::isinstance<py::int_>(molecule) && !PyBool_Check(molecule.ptr());
-    if (isNumber && molecule.cast<long long>() >= 1) return molecule.cast<size_t>();
+    if (isNumber) {
+        int overflow = 0;
+        const long long number = PyLong_AsLongLongAndOverflow(molecule.ptr(), &overflow);
+        if (overflow > 0) {
+            throw py::value_error("no molecule " + std::string(py::str(molecule)) +
+                                  ": a structure has far fewer");
+        }
+        if (number == -1 && PyErr_Occurred() != nullptr) throw py::error_already_set();
+        if (overflow == 0 && number >= 1) return static_cast<size_t>(number);
+    }
     const std::string hint = py::isinstance<py::str>(molecule) && molecule.equal(py::str("all"))
                                  ? ": molecules() gives them all"
                                  : "";

@@ -7,6 +7,8 @@
 #include <exception>
 #include <initializer_list>
 
+#include "structure/crystal_cell.hpp"
+
 namespace molframe::tools {
 
 namespace cif = gemmi::cif;
@@ -230,8 +232,10 @@ ImportedStructure importStructure(std::string_view cifText, const std::string& s
     }
     cif::Block& block = chooseBlock(doc, sourceName, blockName);
     ImportedStructure structure;
+    structure.sourceName = sourceName;
     structure.blockName = block.name;
     structure.cellTexts = readCell(block, sourceName, structure.notes);
+    crystalCell(structure, sourceName);  // a cell without a volume places no atom
     cif::Table table = siteTable(block);
     if (!table.ok()) {
         throw ImportError{sourceName + ": " + blockHeading(block) +

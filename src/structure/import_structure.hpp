@@ -33,6 +33,7 @@ struct ImportedStructure {
     std::vector<ImportedSite> sites;       ///< in the order of the atom-site loop
     SymmetryTexts symmetry;                ///< for growing whole molecules
     std::vector<std::string> notes;        ///< what was supplied or left out, one line each
+    std::string sourceName;                ///< the file read, as messages name it
 };
 
 /// Why a structure file cannot be imported: one line naming the file and the cause.
@@ -51,7 +52,8 @@ inline constexpr std::array<std::string_view, 6> cellDataNames = {
 /// Reads the CIF text (sourceName names it in messages) and takes the block named blockName
 /// (letter case ignored), else the first block with the three cell lengths and an atom-site
 /// loop with _atom_site_fract_x, _y and _z. Throws ImportError: syntax error (with its line),
-/// no such block, no suitable block, a missing cell length.
+/// no such block, no suitable block, a missing cell length, a cell without a volume
+/// (crystalCell).
 ImportedStructure importStructure(std::string_view cifText, const std::string& sourceName,
                                   const std::optional<std::string>& blockName);
 

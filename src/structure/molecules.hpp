@@ -59,7 +59,8 @@ struct CrystalMolecules {
 /// negative group counts as its absolute value), sites without numeric coordinates, sites more
 /// than a million cell edges from the origin and sites within sameAtomDistance of an earlier
 /// site are left out, each kind with a note. Throws
-/// ImportError naming sourceName when the cell has no volume or the symmetry is unusable.
+/// ImportError naming sourceName when the cell has no volume (crystalCell) or the symmetry is
+/// unusable.
 CrystalMolecules findMolecules(const ImportedStructure& structure, const std::string& sourceName);
 
 }  // namespace molframe::tools

@@ -159,7 +159,12 @@ def test_the_largest_molecule_completes_the_half_dimer():
     assert len(molframe.run(text)) == 126
 
 
-@pytest.mark.parametrize("molecule", ["all", 0, -1, True, 1.0, "first"])
+def test_molecule_number_beyond_64_bits_is_a_value_error():
+    with pytest.raises(ValueError, match="no molecule 1180591620717411303424"):
+        molframe.import_cif(CORPUS[0].parent / "cod-1000004.cif", molecule=2**70)
+
+
+@pytest.mark.parametrize("molecule", ["all", 0, -1, -2**70, True, 1.0, "first"])
 def test_molecule_choice_that_is_not_one(molecule):
     with pytest.raises(ValueError, match='molecule takes "largest" or a molecule number from 1'):
         molframe.import_cif(CORPUS[0].parent / "cod-1000004.cif", molecule=molecule)
