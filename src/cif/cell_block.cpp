@@ -137,31 +137,6 @@ void takeValuesByDataName(RecordFile& structure, CellTexts& texts) {
     skipLines(structure, position);
 }
 
-/// True when the cell has a positive, finite volume: positive finite edges, and angles whose
-/// cosines leave 1 - cos²α - cos²β - cos²γ + 2 cosα cosβ cosγ (the squared volume over
-/// (abc)²) above rounding noise. Computed in double on the values read; nothing of the run uses it.
-bool hasVolume(const CellParameters& cell) {
-    constexpr double degree = 3.14159265358979323846 / 180.0;
-    for (const float edge : {cell.a, cell.b, cell.c}) {
-        if (!std::isfinite(edge) || !(edge > 0.0f)) return false;
-    }
-    const double ca = std::cos(cell.alpha * degree);
-    const double cb = std::cos(cell.beta * degree);
-    const double cg = std::cos(cell.gamma * degree);
-    const double squared = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
-    const double volume = double{cell.a} * cell.b * cell.c * std::sqrt(std::max(squared, 0.0));
-    // A flat cell (angles of 180, or summing to 360) leaves rounding noise, not a volume.
-    return std::isfinite(squared) && squared > 1e-10 && std::isfinite(volume) && volume > 0.0;
-}
-
-std::string noVolumeWarning(const CellParameters& cell) {
-    char values[160];
-    std::snprintf(values, sizeof values, "%g %g %g %g %g %g", double{cell.a}, double{cell.b},
-                  double{cell.c}, double{cell.alpha}, double{cell.beta}, double{cell.gamma});
-    return std::string("at.cif: the cell (a, b, c, alpha, beta, gamma: ") + values +
-           ") has no volume, so the atoms have no Cartesian coordinates";
-}
-
 }  // namespace
 
 void readCellBlock(RecordFile& structure, RecordFile& report, CellParameters& cell,
@@ -188,9 +163,16 @@ void readCellBlock(RecordFile& structure, RecordFile& report, CellParameters& ce
     for (float* angle : {&cell.alpha, &cell.beta, &cell.gamma}) {
         if (*angle < 1.0f) *angle = 90.0f;
     }
-    if (!hasVolume(cell)) warnings.lines.push_back(noVolumeWarning(cell));
     report.write("(F7.4,3X,F7.4,3X,F7.4,3X,F8.4,2X,F8.4,2X,F8.4)", cell.a, cell.b, cell.c,
                  cell.alpha, cell.beta, cell.gamma);
+}
+
+std::string noVolumeWarning(const CellParameters& cell) {
+    char values[160];
+    std::snprintf(values, sizeof values, "%g %g %g %g %g %g", double{cell.a}, double{cell.b},
+                  double{cell.c}, double{cell.alpha}, double{cell.beta}, double{cell.gamma});
+    return std::string("at.cif: the cell (a, b, c, alpha, beta, gamma: ") + values +
+           ") has no volume, so the atoms have no Cartesian coordinates";
 }
 
 }  // namespace molframe

@@ -21,6 +21,7 @@ void runPhases(RunFiles files, RunData& run) {
     listAtoms(run, files.report);
     readSelection(run, files.selection, files.report);
     run.transfer = buildTransferMatrix(run.cell);
+    if (!spansVolume(run.transfer)) run.warnings.push_back(noVolumeWarning(run.cell));
     writeTransferMatrix(files.report, run.transfer);
     fillCartesian(run.transfer, run.atoms, run.atomCount);
     run.centre = centreOfGravity(run.atoms, run.atomCount);

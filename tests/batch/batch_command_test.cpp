@@ -335,6 +335,28 @@ TEST(BatchCommandTest, NumbersInExponentFormGiveTheResultsOfFixedPoint) {
     EXPECT_EQ(dir.read("out/exponent.xyz"), dir.read("out/fixed.xyz"));
 }
 
+// A cell flat to within single precision imports (it has a volume in double precision), but
+// molframe's extents come out NaN: the row is never ok, and says why.
+TEST(BatchCommandTest, ExtentsThatAreNotFiniteAreARunFailureNamingTheCell) {
+    Scratch dir;
+    dir.write("flat.cif",
+              "data_f\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+              "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 179.999\nloop_\n"
+              "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+              "_atom_site_fract_y\n_atom_site_fract_z\nC1 C 0.1 0.2 0.3\nC2 C 0.2 0.2 0.3\n"
+              "O3 O 0.2 0.3 0.4\n");
+    const ProcessResult result =
+        molframe::test::runProgram(batch, {"-o", "out", "flat.cif"}, dir.path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, "run-failed");
+    EXPECT_EQ(rows[0].diagnostic,
+              "the extents are not finite (VL NaN, VS NaN, VV NaN): the cell (a, b, c, alpha, "
+              "beta, gamma: 10 10 10 90 90 179.999) has no volume as molframe computes it");
+    EXPECT_EQ(namesIn(dir.path() / "out"), (std::vector<std::string>{"summary.tsv"}));
+}
+
 TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
     Scratch dir;
     const std::string structure = corpus("cod-2016949.cif");

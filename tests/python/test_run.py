@@ -284,7 +284,8 @@ def test_failure_raises_input_error_with_the_executables_diagnostic(name, struct
     kesp = selection if isinstance(selection, str) and selection != "all" else "\n1 2\n"
     folder = run_molframe(tmp_path / "run", structure, kesp)
     assert folder.status == 2
-    assert folder.err == f"molframe: {error}\n"
+    warnings = "".join(f"molframe: {warning}\n" for warning in error.warnings)
+    assert folder.err == warnings + f"molframe: {error}\n"
     assert (folder.report or "") == error.report
     location = f"{error.file}, record {error.record}" if error.record else error.file
     assert str(error) == f"{location}: {error.cause}"
