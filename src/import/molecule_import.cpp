@@ -29,18 +29,19 @@ ImportedStructure moleculeStructure(const ImportedStructure& crystal, const Mole
 }
 
 ImportedMolecules importMolecules(std::string_view cifText, const std::string& sourceName,
-                                  const std::optional<std::string>& blockName,
-                                  bool keepTypeSymbols) {
+                                  const std::optional<std::string>& blockName, bool keepTypeSymbols,
+                                  const ImportStop& stop) {
     ImportedStructure structure = importStructure(cifText, sourceName, blockName);
     ImportedMolecules imported;
     imported.notes = structure.notes;
     if (!keepTypeSymbols) {
         if (auto note = writeElementSymbols(structure)) imported.notes.push_back(*note);
     }
-    CrystalMolecules found = findMolecules(structure, sourceName);
+    CrystalMolecules found = findMolecules(structure, sourceName, stop);
     imported.notes.insert(imported.notes.end(), found.notes.begin(), found.notes.end());
     imported.network = found.network;
     for (std::size_t k = 0; k < found.molecules.size(); ++k) {
+        checkStop(stop, k, 1);
         const Molecule& molecule = found.molecules[k];
         if (molecule.atoms.size() > sitesReadByMolframe) {
             imported.notes.push_back(

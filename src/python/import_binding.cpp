@@ -1,6 +1,8 @@
 #include "python/import_binding.hpp"
 
+#include <chrono>
 #include <cstddef>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +35,9 @@ struct ImportRequest {
     bool keepTypeSymbols = false;
 };
 
-/// The import, without Python: the calling thread may have released the GIL.
-ImportOutcome runImport(const ImportRequest& request) {
+/// The import, without Python: the calling thread may have released the GIL. ImportStopped
+/// when `stop` is requested on the way.
+ImportOutcome runImport(const ImportRequest& request, const tools::ImportStop& stop) {
     ImportOutcome outcome;
     try {
         if (!request.molecules) {
@@ -51,7 +54,7 @@ ImportOutcome runImport(const ImportRequest& request) {
             return outcome;
         }
         tools::ImportedMolecules imported = tools::importMolecules(
-            request.text, request.source, request.block, request.keepTypeSymbols);
+            request.text, request.source, request.block, request.keepTypeSymbols, stop);
         outcome.notes = std::move(imported.notes);
         outcome.files = std::move(imported.molecules);
         if (!imported.network.empty()) {
@@ -65,6 +68,31 @@ ImportOutcome runImport(const ImportRequest& request) {
     return outcome;
 }
 
+/// The import on a thread of its own, while the calling thread, the GIL released, looks for
+/// signals every 50 ms: a Ctrl-C stops the import at its next look at the stop request and
+/// raises KeyboardInterrupt (or what the signal's handler raises) once it has ended.
+ImportOutcome importInterruptibly(const ImportRequest& request) {
+    tools::ImportStop stop{false};
+    std::future<ImportOutcome> done =
+        std::async(std::launch::async, [&request, &stop] { return runImport(request, stop); });
+    while (true) {
+        std::future_status status = std::future_status::timeout;
+        {
+            py::gil_scoped_release release;
+            status = done.wait_for(std::chrono::milliseconds(50));
+        }
+        if (status == std::future_status::ready) return done.get();
+        if (PyErr_CheckSignals() != 0) {
+            stop = true;
+            {
+                py::gil_scoped_release release;
+                done.wait();
+            }
+            throw py::error_already_set();
+        }
+    }
+}
+
 /// Reads the file and imports it with the GIL released; the notes go out as UserWarnings
 /// ("<path>: note: ..."), as molframe-import prints them; a failure raises InputError.
 ImportOutcome importFile(const py::object& path, const std::optional<std::string>& block,
@@ -72,11 +100,7 @@ ImportOutcome importFile(const py::object& path, const std::optional<std::string
     ImportRequest request{fileBytes(path),
                           textBytes(py::module_::import("os").attr("fsdecode")(path)), block,
                           molecules, keepTypeSymbols};
-    ImportOutcome outcome;
-    {
-        py::gil_scoped_release release;
-        outcome = runImport(request);
-    }
+    ImportOutcome outcome = importInterruptibly(request);
     const py::object warn = py::module_::import("warnings").attr("warn");
     for (const std::string& note : outcome.notes) {
         warn(pythonText(request.source + ": note: " + note), py::arg("stacklevel") = 3);

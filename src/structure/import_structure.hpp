@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -40,6 +41,24 @@ struct ImportedStructure {
 struct ImportError {
     std::string message;  ///< e.g. "x.cif:3:1: Wrong number of values in the loop"
 };
+
+/// A long import stopped on request (ImportStop) before it was done.
+struct ImportStopped {};
+
+/// Asked for by another thread to stop a long import: its loops look at it every few thousand
+/// steps and throw ImportStopped once it is set. Never set when no one may stop the import.
+using ImportStop = std::atomic<bool>;
+
+/// The stop request of imports that no one stops.
+inline const ImportStop& neverStopped() {
+    static const ImportStop never{false};
+    return never;
+}
+
+/// Throws ImportStopped when the stop is requested; looked at every `stride` steps.
+inline void checkStop(const ImportStop& stop, std::size_t step, std::size_t stride = 4096) {
+    if (step % stride == 0 && stop.load(std::memory_order_relaxed)) throw ImportStopped{};
+}
 
 /// Atom-site rows that molframe reads; later rows are written all the same.
 inline constexpr std::size_t sitesReadByMolframe = 300;

@@ -384,10 +384,11 @@ class AtomPlaces {
 /// For each image, the image it is one atom with (within sameAtomDistance): the lowest earlier
 /// image that stands for itself, else the image itself.
 std::vector<std::size_t> sameAtoms(const gemmi::UnitCell& cell,
-                                   const std::vector<CellImage>& images) {
+                                   const std::vector<CellImage>& images, const ImportStop& stop) {
     std::vector<std::size_t> sameAs(images.size());
     AtomPlaces places(cell);
     for (std::size_t i = 0; i < images.size(); ++i) {
+        checkStop(stop, i);
         const std::size_t near = places.lowestNear(images[i].wrapped);
         sameAs[i] = near == AtomPlaces::none ? i : near;
         if (near == AtomPlaces::none) places.add(i, images[i].wrapped);
@@ -458,7 +459,8 @@ struct Component {
 
 /// Grows the connected images from the seed, breadth first: around each image reached, every
 /// distinct image whose translate is bonded to it joins, at the translation that puts it there.
-Component growComponent(Growth& growth, std::size_t seed, std::size_t number) {
+Component growComponent(Growth& growth, std::size_t seed, std::size_t number,
+                        const ImportStop& stop) {
     const std::vector<CellImage>& images = *growth.images;
     const std::vector<GrowingSite>& sites = *growth.sites;
     Component component;
@@ -467,6 +469,7 @@ Component growComponent(Growth& growth, std::size_t seed, std::size_t number) {
     component.images.push_back(seed);
     const double sameSquared = sameAtomDistance * sameAtomDistance;
     for (std::size_t next = 0; next < component.images.size(); ++next) {
+        checkStop(stop, next, 64);
         const std::size_t a = component.images[next];
         const double radius = sites[images[a].site].radius;
         const auto visit = [&](std::size_t j, const Shift& shift, double distanceSquared) {
@@ -566,7 +569,8 @@ bool isUnmoved(const MoleculeAtom& atom) {
     return atom.operation == gemmi::Op::identity();
 }
 
-CrystalMolecules findMolecules(const ImportedStructure& structure, const std::string& sourceName) {
+CrystalMolecules findMolecules(const ImportedStructure& structure, const std::string& sourceName,
+                               const ImportStop& stop) {
     CrystalMolecules found;
     const gemmi::UnitCell cell = crystalCell(structure, sourceName);
     const std::vector<gemmi::Op> ops =
@@ -581,7 +585,7 @@ CrystalMolecules findMolecules(const ImportedStructure& structure, const std::st
     if (std::min({1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr}) * binLimit < reach) {
         throw ImportError{sourceName + ": the cell is too thin for bonds between its atoms"};
     }
-    const std::vector<std::size_t> sameAs = sameAtoms(cell, images);
+    const std::vector<std::size_t> sameAs = sameAtoms(cell, images, stop);
     const std::vector<bool> atPlaceOfAnother = sitesAtPlacesOfOthers(images, sameAs, sites.size());
     noteSitesAtPlacesOfOthers(atPlaceOfAnother, sites, structure, found.notes);
     std::vector<bool> distinct = distinctImages(images, sameAs, atPlaceOfAnother);
@@ -605,7 +609,8 @@ CrystalMolecules findMolecules(const ImportedStructure& structure, const std::st
     for (std::size_t s = 0; s < sites.size(); ++s) {
         const std::size_t seed = s * ops.size();  // the identity is the first operation
         if (placed[s] || !growth.distinct[seed]) continue;
-        const Component component = growComponent(growth, seed, found.molecules.size());
+        checkStop(stop, s);
+        const Component component = growComponent(growth, seed, found.molecules.size(), stop);
         if (component.network) {
             found.molecules.clear();
             found.network = "extended network: the atoms bonded to " +
