@@ -16,6 +16,7 @@
 #include "system/input_file.hpp"
 #include "system/input_guard.hpp"
 #include "system/output_file.hpp"
+#include "system/printable_text.hpp"
 #include "system/stop_signals.hpp"
 
 namespace molframe::tools {
@@ -50,13 +51,20 @@ constexpr const char* help =
     "Exit status: 0 when all are ok, 1 when some are not, 2 for a bad command line, 128 + the\n"
     "signal when SIGINT, SIGTERM or SIGHUP stopped it (the summary is written all the same).\n";
 
+/// Every file the batch reads: the structures and the selection file.
+std::vector<std::string> filesReadBy(const BatchOptions& options) {
+    std::vector<std::string> files = options.inputs;
+    if (options.kespFile) files.push_back(*options.kespFile);
+    return files;
+}
+
 /// One batch as its parent process keeps it: what to run, where results go, what came back.
 class Batch {
   public:
     Batch(const BatchOptions& options, std::optional<std::string> selection)
         : options_(options),
           stems_(outputStems(options.inputs)),
-          inputFiles_(options.inputs),
+          inputFiles_(filesReadBy(options)),
           selection_(std::move(selection)),
           rows_(options.inputs.size()),
           runs_(options.inputs.size()) {}
@@ -131,11 +139,13 @@ class Batch {
     }
 
   private:
-    /// A result path of the stem that is an input itself.
+    /// A path the stem's results or picture would be written to that is an input itself.
     std::optional<fs::path> inputInTheWay(const std::string& stem) const {
         for (const fs::path& path : resultPaths(options_.outputDir, stem)) {
             if (inputFiles_.holds(path)) return path;
         }
+        const fs::path picture = fs::path(options_.outputDir) / (stem + ".svg");
+        if (options_.report && inputFiles_.holds(picture)) return picture;
         return std::nullopt;
     }
 
@@ -221,7 +231,8 @@ std::optional<std::string> readSelection(const BatchOptions& options, std::strin
 }
 
 /// Makes the output folder and takes away an earlier summary, which would no longer match the
-/// results; false with the problem when that cannot be done.
+/// results; false with the problem when that cannot be done, or when the summary or the report
+/// page would replace a file the batch reads.
 bool prepareOutputFolder(const BatchOptions& options, const InputFiles& inputs,
                          std::string& problem) {
     std::error_code code;
@@ -231,9 +242,12 @@ bool prepareOutputFolder(const BatchOptions& options, const InputFiles& inputs,
         return false;
     }
     const fs::path summary = fs::path(options.outputDir) / "summary.tsv";
-    if (inputs.holds(summary)) {
-        problem = summary.string() + ": is an input; not replaced";
-        return false;
+    const fs::path page = fs::path(options.outputDir) / reportPageName;
+    for (const fs::path& path : {summary, page}) {
+        if ((path == summary || options.report) && inputs.holds(path)) {
+            problem = path.string() + ": is an input; not replaced";
+            return false;
+        }
     }
     if (::unlink(summary.c_str()) != 0 && errno != ENOENT) {
         problem = summary.string() + ": cannot replace: " + std::strerror(errno);
@@ -247,7 +261,7 @@ bool prepareOutputFolder(const BatchOptions& options, const InputFiles& inputs,
 int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                     bool showProgress) {
     const auto fail = [&err](const std::string& message) {
-        err << "molframe-batch: " << message << "\n";
+        err << "molframe-batch: " << printableText(message) << "\n";
         return 2;
     };
     if (std::find_if(args.begin(), args.end(), [](const std::string& arg) {
@@ -263,13 +277,18 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
     std::string problem;
     const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
     const std::optional<BatchOptions> options = parseBatchOptions(args, cores, problem);
-    if (!options) return fail(problem + "\n" + usage);
+    if (!options) {
+        const int status = fail(problem);
+        err << usage << "\n";
+        return status;
+    }
     std::optional<std::string> selection;
     if (options->kespFile) {
         selection = readSelection(*options, problem);
         if (!selection) return fail(problem);
     }
-    if (!prepareOutputFolder(*options, InputFiles(options->inputs), problem)) return fail(problem);
+    if (!prepareOutputFolder(*options, InputFiles(filesReadBy(*options)), problem))
+        return fail(problem);
 
     StopSignals signals;
     Batch batch(*options, std::move(selection));
@@ -303,13 +322,13 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
     const std::string tsv = formatSummaryTsv(rows);
     const FileText summary[] = {{fs::path(options->outputDir) / "summary.tsv", tsv}};
     const std::optional<std::string> summaryFailure = writeFilesWhole(summary);
-    if (summaryFailure) err << "molframe-batch: " << *summaryFailure << "\n";
+    if (summaryFailure) err << "molframe-batch: " << printableText(*summaryFailure) << "\n";
     out << formatSummaryTable(rows) << std::flush;
     bool reportFailed = false;
     if (options->report) {
         for (const std::string& reportProblem :
              writeReport(batch.reportRows(), options->outputDir)) {
-            err << "molframe-batch: " << reportProblem << "\n";
+            err << "molframe-batch: " << printableText(reportProblem) << "\n";
             reportFailed = true;
         }
     }

@@ -1,6 +1,10 @@
 #include "batch/batch_structure.hpp"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -48,6 +52,25 @@ std::array<std::string, 3> extentsOfRun(const RunData& data) {
             extentText(data.axes.extent[2])};
 }
 
+/// True when the extent as the report writes it is a finite number: not NaN, an infinity or a
+/// field of asterisks.
+bool isFiniteExtent(const std::string& text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+/// The diagnostic of a run whose extents are not all finite: they, and the cell they come from.
+std::string nonFiniteExtentsDiagnostic(const std::array<std::string, 3>& extents,
+                                       const CellParameters& cell) {
+    char values[160];
+    std::snprintf(values, sizeof values, "%g %g %g %g %g %g", double{cell.a}, double{cell.b},
+                  double{cell.c}, double{cell.alpha}, double{cell.beta}, double{cell.gamma});
+    return "the extents are not finite (VL " + extents[0] + ", VS " + extents[1] + ", VV " +
+           extents[2] + "): the cell (a, b, c, alpha, beta, gamma: " + values +
+           ") has no volume as molframe computes it";
+}
+
 /// One run of molframe on a structure text of `sites` sites, with the selection given or one of
 /// every atom; `notes` are what its import said. The row is the whole file's.
 RowResult runOnText(const std::string& input, const std::string& structureText, std::size_t sites,
@@ -60,12 +83,17 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
     EngineResult run = runEngine(engineInput);
     if (run.status != 0) return failedRow(input, RowStatus::runFailed, run.diagnostic);
 
+    const std::array<std::string, 3> extents = extentsOfRun(*run.data);
+    if (!std::all_of(extents.begin(), extents.end(), isFiniteExtent)) {
+        return failedRow(input, RowStatus::runFailed,
+                         nonFiniteExtentsDiagnostic(extents, run.data->cell));
+    }
     RowResult result;
     result.row = SummaryRow{input,
                             "",
                             formulaOfRun(*run.data),
                             std::to_string(run.data->atomCount),
-                            extentsOfRun(*run.data),
+                            extents,
                             RowStatus::ok,
                             firstRemark(notes, run),
                             "",

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "system/printable_text.hpp"
+
 namespace molframe::tools {
 
 namespace {
@@ -64,6 +66,8 @@ std::string formatSummaryTable(std::span<const SummaryRow> rows) {
     for (const SummaryRow& row : rows) {
         lines.push_back(cellsOf(row));
         for (std::string& cell : lines.back()) {
+            // A name's control bytes would reach the terminal, a line feed would make a row.
+            cell = printableText(cell);
             if (cell.empty()) cell.push_back('-');
         }
     }

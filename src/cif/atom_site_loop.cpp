@@ -65,7 +65,10 @@ bool endsRows(const Label& label) {
 /// Reads a coordinate text into value, or warns and leaves the previous row's value.
 void readCoordinate(const ValueText& text, float& value, int32_t record, int32_t row,
                     const Label& label, char axis, ReadingWarnings& warnings) {
-    if (readTolerantNumber(text, coordinateCascade, value)) return;
+    if (const int32_t width = readTolerantNumberWidth(text, coordinateCascade, value)) {
+        warnings.partlyReadValue(record, text, width);
+        return;
+    }
     std::string_view name = asView(label);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     const std::string what = std::string(1, axis) + " of " + quotedText(name);

@@ -1,8 +1,12 @@
 #include "cif/cell_block.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cif/tolerant_number.hpp"
@@ -146,8 +150,11 @@ void readCellBlock(RecordFile& structure, RecordFile& report, CellParameters& ce
     // A value that no format reads keeps 0, the value of a blank field.
     cell = CellParameters{};
     for (std::size_t i = 0; i < cellLines.size(); ++i) {
-        if (!readTolerantNumber(texts.value[i], cellLines[i].cascade,
-                                cell.*cellLines[i].parameter)) {
+        const int32_t width = readTolerantNumberWidth(texts.value[i], cellLines[i].cascade,
+                                                      cell.*cellLines[i].parameter);
+        if (width > 0) {
+            warnings.partlyReadValue(texts.record[i], texts.value[i], width);
+        } else {
             warnings.unreadableValue(texts.record[i], texts.value[i], cellLines[i].dataName,
                                      cellLines[i].usedInstead);
         }
@@ -158,6 +165,14 @@ void readCellBlock(RecordFile& structure, RecordFile& report, CellParameters& ce
     }
     report.write("(F7.4,3X,F7.4,3X,F7.4,3X,F8.4,2X,F8.4,2X,F8.4)", cell.a, cell.b, cell.c,
                  cell.alpha, cell.beta, cell.gamma);
+}
+
+std::string noVolumeWarning(const CellParameters& cell) {
+    char values[160];
+    std::snprintf(values, sizeof values, "%g %g %g %g %g %g", double{cell.a}, double{cell.b},
+                  double{cell.c}, double{cell.alpha}, double{cell.beta}, double{cell.gamma});
+    return std::string("at.cif: the cell (a, b, c, alpha, beta, gamma: ") + values +
+           ") has no volume, so the atoms have no Cartesian coordinates";
 }
 
 }  // namespace molframe

@@ -116,6 +116,16 @@ bool startsLoop(std::string_view record) {
     return first.size() >= 5 && sameDataName(first.substr(0, 5), "loop_");
 }
 
+/// True when the first `read` characters of the text carry its whole value: nothing follows
+/// them but an uncertainty in parentheses, or zeros behind the decimal point read.
+bool readWhole(std::string_view text, std::size_t read) {
+    std::string_view rest = text.substr(read);
+    rest = rest.substr(0, rest.find('('));
+    if (rest.empty()) return true;
+    const bool pointRead = text.substr(0, read).find('.') != std::string_view::npos;
+    return pointRead && rest.find_first_not_of('0') == std::string_view::npos;
+}
+
 std::string recordPrefix(std::size_t index) {
     return "at.cif, record " + std::to_string(index + 1) + ": ";
 }
@@ -142,10 +152,28 @@ void ReadingWarnings::unreadableValue(int32_t record, const ValueText& text, std
                     quotedText(shown) + " for " + std::string(what) + "; " + std::string(instead));
 }
 
+void ReadingWarnings::partlyReadValue(int32_t record, const ValueText& text, int32_t width) {
+    std::string_view shown = asView(text);
+    while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
+    const std::size_t read = std::min(shown.size(), static_cast<std::size_t>(width));
+    if (readWhole(shown, read)) return;
+    ++partlyReadValues;
+    if (partlyReadValues > partlyReadValueLines) return;
+    const std::string value = quotedText(shown.substr(0, read));
+    lines.push_back("at.cif, record " + std::to_string(record) + ": " + quotedText(shown) +
+                    " read as " + value.substr(1, value.size() - 2) + " from its first " +
+                    std::to_string(read) + " characters");
+}
+
 void ReadingWarnings::closeUnreadableValues() {
-    if (unreadableValues <= unreadableValueLines) return;
-    lines.push_back("at.cif: " + std::to_string(unreadableValues - unreadableValueLines) +
-                    " more values without a number are not listed");
+    if (unreadableValues > unreadableValueLines) {
+        lines.push_back("at.cif: " + std::to_string(unreadableValues - unreadableValueLines) +
+                        " more values without a number are not listed");
+    }
+    if (partlyReadValues > partlyReadValueLines) {
+        lines.push_back("at.cif: " + std::to_string(partlyReadValues - partlyReadValueLines) +
+                        " more values read in part are not listed");
+    }
 }
 
 std::string missingCellTagWarning() {

@@ -15,16 +15,26 @@ namespace molframe {
 /// Lines naming a value text that no format reads; one more line gives the number left out.
 inline constexpr int32_t unreadableValueLines = 10;
 
+/// Lines naming a value text read in part; one more line gives the number left out.
+inline constexpr int32_t partlyReadValueLines = 10;
+
 /// The warnings of one run, each without the "molframe: " in front ("at.cif, record 3: ...").
 struct ReadingWarnings {
     std::vector<std::string>& lines;
     int32_t unreadableValues = 0;  ///< value texts that no format read, listed or not
+    int32_t partlyReadValues = 0;  ///< value texts read in part, listed or not
 
     /// One value text that no format of its cascade reads: where (record), what (text), for
     /// which value (e.g. "_cell_angle_alpha", "x of C1") and what is used instead.
     void unreadableValue(int32_t record, const ValueText& text, std::string_view what,
                          std::string_view instead);
-    /// After the last value is read: the line with the number of unreadable values not listed.
+    /// A value text of which only the first `width` characters were read, when it goes on
+    /// with digits, an exponent or anything else but an uncertainty in parentheses or zeros
+    /// behind the decimal point (which change no value): where (record), what (text) and
+    /// what was read of it. Nothing when the text was read whole.
+    void partlyReadValue(int32_t record, const ValueText& text, int32_t width);
+    /// After the last value is read: the lines with the numbers of unreadable values and of
+    /// values read in part that were not listed.
     void closeUnreadableValues();
 };
 

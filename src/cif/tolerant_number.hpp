@@ -42,4 +42,8 @@ inline constexpr Cascade coordinateCascade{coordinateFormats};
 /// and gives true. False with the target untouched when no format reads the text.
 bool readTolerantNumber(const ValueText& text, Cascade cascade, float& target);
 
+/// readTolerantNumber that tells how many characters were read: the width of the format that
+/// read the text, or 0 with the target untouched when none did.
+int32_t readTolerantNumberWidth(const ValueText& text, Cascade cascade, float& target);
+
 }  // namespace molframe

@@ -10,6 +10,7 @@
 #include "draw/picture_png.hpp"
 #include "draw/picture_svg.hpp"
 #include "system/output_file.hpp"
+#include "system/printable_text.hpp"
 
 namespace molframe::tools {
 
@@ -25,8 +26,9 @@ constexpr const char* usage =
     "  --png        also FILE.png beside it\n"
     "  --help, --version  this text, or the version\n";
 
+/// The one line of a failure, names in it shown escaped (printableText); then the status.
 int fail(std::ostream& err, const std::string& message) {
-    err << "molframe-draw: " << message << "\n";
+    err << "molframe-draw: " << printableText(message) << "\n";
     return drawFailureStatus;
 }
 
@@ -82,7 +84,11 @@ std::string pngPathOf(const std::string& svgPath) {
 int runDraw(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     std::string problem;
     const std::optional<DrawOptions> options = parseDrawOptions(args, problem);
-    if (!options) return fail(err, problem + "\n" + usage);
+    if (!options) {
+        fail(err, problem);
+        err << usage << "\n";
+        return drawFailureStatus;
+    }
     if (options->help) {
         out << usage;
         return 0;

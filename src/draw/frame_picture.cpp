@@ -10,6 +10,7 @@
 #include "structure/chemical_formula.hpp"
 #include "structure/element_symbols.hpp"
 #include "structure/molecules.hpp"
+#include "system/printable_text.hpp"
 
 namespace molframe::tools {
 
@@ -51,9 +52,10 @@ Rgb darker(Rgb colour, double factor) {
     return {part(colour.red), part(colour.green), part(colour.blue)};
 }
 
-/// A text of the picture's usual size; only the title is larger.
-Text label(Point at, std::string text, Anchor anchor, Rgb colour, bool bold = false) {
-    return Text{at, std::move(text), 12, colour, anchor, bold};
+/// A text of the picture's usual size; only the title is larger. Bytes that are no printable
+/// UTF-8 are shown escaped: an SVG document and cairo take nothing else.
+Text label(Point at, const std::string& text, Anchor anchor, Rgb colour, bool bold = false) {
+    return Text{at, printableText(text), 12, colour, anchor, bold};
 }
 
 std::string angstroms(double value) {
@@ -228,7 +230,7 @@ class ViewPainter {
 };
 
 std::string titleOf(const FinishedRun& run) {
-    return run.name + " \u2014 " + formulaOf(run);
+    return printableText(run.name) + " \u2014 " + printableText(formulaOf(run));
 }
 
 std::string subtitleOf(const FinishedRun& run) {

@@ -22,6 +22,14 @@ float sineFrom(float cosine) {
 
 }  // namespace
 
+bool spansVolume(const TransferMatrix& t) {
+    for (const float element : {t.t11, t.t12, t.t13, t.t22, t.t23, t.t33}) {
+        if (!std::isfinite(element)) return false;
+    }
+    const double volume = double{t.t11} * double{t.t22} * double{t.t33};
+    return std::isfinite(volume) && volume > 0.0;
+}
+
 TransferMatrix buildTransferMatrix(const CellParameters& cell) {
     const float cosAlpha = cosineOf(cell.alpha);
     const float cosBeta = cosineOf(cell.beta);

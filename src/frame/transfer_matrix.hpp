@@ -15,6 +15,10 @@ namespace molframe {
 /// Unguarded: a cell that admits no geometry gives NaN elements.
 TransferMatrix buildTransferMatrix(const CellParameters& cell);
 
+/// True when the matrix spans a volume: every element finite and T11 T22 T33 (the cell's
+/// volume), taken in double, above zero. False for a cell that admits no geometry.
+bool spansVolume(const TransferMatrix& transfer);
+
 /// Appends the "TRANSFER MATRIX" block, each element in the columns of its matrix position.
 void writeTransferMatrix(RecordFile& report, const TransferMatrix& transfer);
 

@@ -14,6 +14,7 @@
 #include "structure/import_structure.hpp"
 #include "system/input_file.hpp"
 #include "system/output_file.hpp"
+#include "system/printable_text.hpp"
 
 namespace molframe::tools {
 
@@ -42,7 +43,7 @@ constexpr const char* help =
     "Exit status: 0 when written, 2 for a bad command line or a structure it cannot import.\n";
 
 int fail(std::ostream& err, const std::string& message) {
-    err << "molframe-import: " << message << "\n";
+    err << "molframe-import: " << printableText(message) << "\n";
     return importFailureStatus;
 }
 
@@ -117,7 +118,8 @@ void removeFolders(const Plan& plan) {
 void printNotes(std::ostream& err, const std::string& input,
                 const std::vector<std::string>& notes) {
     for (const std::string& note : notes) {
-        err << "molframe-import: " << input << ": note: " << note << "\n";
+        err << "molframe-import: " << printableText(input) << ": note: " << printableText(note)
+            << "\n";
     }
 }
 
@@ -236,7 +238,11 @@ int runImport(std::span<const std::string> args, std::ostream& out, std::ostream
     }
     std::string problem;
     const std::optional<ImportOptions> options = parseImportOptions(args, problem);
-    if (!options) return fail(err, problem + "\n" + usage);
+    if (!options) {
+        fail(err, problem);
+        err << usage << "\n";
+        return importFailureStatus;
+    }
 
     const std::optional<std::string> text = readInputFile(options->input, problem);
     if (!text) return fail(err, problem);

@@ -2,35 +2,15 @@
 
 #include <cstdio>
 
+#include "import/number_text.hpp"
 #include "import/structure_layout.hpp"
 #include "structure/element_symbols.hpp"
 #include "tables/run_data.hpp"
 
 namespace molframe::tools {
 
-namespace {
-
-/// Characters of a number that molframe reads.
-constexpr std::size_t numberWidth = 7;
-
-std::string fixedText(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string written(text);
-    if (written.front() == '-' && written.find_first_not_of("-0.") == std::string::npos) {
-        written.erase(0, 1);  // "-0.0000": the value rounds to zero
-    }
-    return written;
-}
-
-}  // namespace
-
 std::string coordinateText(double value) {
-    for (int decimals = 5; decimals > 0; --decimals) {
-        std::string text = fixedText(value, decimals);
-        if (text.size() <= numberWidth) return text;
-    }
-    return fixedText(value, 0);
+    return roundedNumberText(value);
 }
 
 ImportedStructure moleculeStructure(const ImportedStructure& crystal, const Molecule& molecule,
@@ -38,6 +18,7 @@ ImportedStructure moleculeStructure(const ImportedStructure& crystal, const Mole
     ImportedStructure written;
     written.blockName = crystal.blockName + "_molecule_" + std::to_string(number);
     written.cellTexts = crystal.cellTexts;
+    written.sourceName = crystal.sourceName;
     for (const MoleculeAtom& atom : molecule.atoms) {
         ImportedSite site = crystal.sites[atom.site];
         if (!isUnmoved(atom)) {
@@ -51,8 +32,8 @@ ImportedStructure moleculeStructure(const ImportedStructure& crystal, const Mole
 }
 
 ImportedMolecules importMolecules(std::string_view cifText, const std::string& sourceName,
-                                  const std::optional<std::string>& blockName,
-                                  bool keepTypeSymbols) {
+                                  const std::optional<std::string>& blockName, bool keepTypeSymbols,
+                                  const ImportStop& stop) {
     ImportedStructure structure = importStructure(cifText, sourceName, blockName);
     ImportedMolecules imported;
     imported.notes = structure.notes;
@@ -62,10 +43,11 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
     if (!keepTypeSymbols) {
         if (auto note = writeElementSymbols(structure)) imported.notes.push_back(*note);
     }
-    CrystalMolecules found = findMolecules(structure, sourceName);
+    CrystalMolecules found = findMolecules(structure, sourceName, stop);
     imported.notes.insert(imported.notes.end(), found.notes.begin(), found.notes.end());
     imported.network = found.network;
     for (std::size_t k = 0; k < found.molecules.size(); ++k) {
+        checkStop(stop, k, 1);
         const Molecule& molecule = found.molecules[k];
         if (molecule.atoms.size() > std::size_t(siteCapacity)) {
             imported.notes.push_back(

@@ -47,9 +47,9 @@ struct ImportedMolecules {
 /// keepTypeSymbols, and grows its molecules (findMolecules): their structure files numbered
 /// from 1 in the order of CrystalMolecules::molecules, or the network verdict. No molecule and
 /// no verdict when no site is left to grow from. Throws ImportError as importStructure and
-/// findMolecules do.
+/// findMolecules do, ImportStopped when `stop` is requested on the way.
 ImportedMolecules importMolecules(std::string_view cifText, const std::string& sourceName,
-                                  const std::optional<std::string>& blockName,
-                                  bool keepTypeSymbols);
+                                  const std::optional<std::string>& blockName, bool keepTypeSymbols,
+                                  const ImportStop& stop = neverStopped());
 
 }  // namespace molframe::tools

@@ -1,5 +1,7 @@
 #include "import/structure_layout.hpp"
 
+#include "import/number_text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -51,7 +53,8 @@ std::string itemText(std::string_view text) {
     return quote + std::string(text) + quote;
 }
 
-std::string formatStructureFile(const ImportedStructure& structure) {
+std::string formatStructureFile(const ImportedStructure& imported) {
+    const ImportedStructure structure = withMolframeNumbers(imported);
     std::string file = "data_" + structure.blockName + "\n";
     for (std::size_t k = 0; k < cellDataNames.size(); ++k) {
         std::string name(cellDataNames[k]);

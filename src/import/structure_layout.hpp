@@ -19,7 +19,8 @@ std::string itemText(std::string_view text);
 /// beta, gamma; data name, at least two blanks, value), "loop_" with the label, type symbol,
 /// x, y, z and the two disorder data names, one row per site ending in ". .", and a loop of
 /// _atom_type_symbol with each type symbol once: its "loop_" ends molframe's rows, and the
-/// whole is a valid CIF.
+/// whole is a valid CIF. Cell and coordinate values are written as withMolframeNumbers writes
+/// them, so that molframe reads the values the structure means; throws its ImportError.
 std::string formatStructureFile(const ImportedStructure& structure);
 
 /// "<n> sites written; molframe reads the first 300" for a structure of more sites than

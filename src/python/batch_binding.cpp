@@ -169,7 +169,7 @@ exception. Warnings and notes are in the diagnostic column, not raised as warnin
 >>> summary = molframe.batch(sorted(glob.glob("tests/data/corpus/*.cif")))
 >>> row = summary[0]
 >>> row["file"], row["status"], row["atoms"], f"{row['VL']:.5f}"
-('tests/data/corpus/cod-1000000.cif', 'ok', 35, '18.02780')
+('tests/data/corpus/cod-1000000.cif', 'ok', 35, '18.02789')
 >>> sorted({row["status"] for row in summary})
 ['import-failed', 'ok']
 )";

@@ -1,6 +1,8 @@
 #include "python/import_binding.hpp"
 
+#include <chrono>
 #include <cstddef>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,8 +36,9 @@ struct ImportRequest {
     bool keepTypeSymbols = false;
 };
 
-/// The import, without Python: the calling thread may have released the GIL.
-ImportOutcome runImport(const ImportRequest& request) {
+/// The import, without Python: the calling thread may have released the GIL. ImportStopped
+/// when `stop` is requested on the way.
+ImportOutcome runImport(const ImportRequest& request, const tools::ImportStop& stop) {
     ImportOutcome outcome;
     try {
         if (!request.molecules) {
@@ -46,7 +49,7 @@ ImportOutcome runImport(const ImportRequest& request) {
             return outcome;
         }
         tools::ImportedMolecules imported = tools::importMolecules(
-            request.text, request.source, request.block, request.keepTypeSymbols);
+            request.text, request.source, request.block, request.keepTypeSymbols, stop);
         outcome.notes = std::move(imported.notes);
         outcome.files = std::move(imported.molecules);
         if (!imported.network.empty()) {
@@ -60,14 +63,35 @@ ImportOutcome runImport(const ImportRequest& request) {
     return outcome;
 }
 
-/// Imports with the GIL released; the notes go out as MolframeWarnings ("<source>: note: ..."),
-/// as molframe-import prints them; a failure raises InputError.
-ImportOutcome importRequested(const ImportRequest& request) {
-    ImportOutcome outcome;
-    {
-        py::gil_scoped_release release;
-        outcome = runImport(request);
+/// The import on a thread of its own, while the calling thread, the GIL released, looks for
+/// signals every 50 ms: a Ctrl-C stops the import at its next look at the stop request and
+/// raises KeyboardInterrupt (or what the signal's handler raises) once it has ended.
+ImportOutcome importInterruptibly(const ImportRequest& request) {
+    tools::ImportStop stop{false};
+    std::future<ImportOutcome> done =
+        std::async(std::launch::async, [&request, &stop] { return runImport(request, stop); });
+    while (true) {
+        std::future_status status = std::future_status::timeout;
+        {
+            py::gil_scoped_release release;
+            status = done.wait_for(std::chrono::milliseconds(50));
+        }
+        if (status == std::future_status::ready) return done.get();
+        if (PyErr_CheckSignals() != 0) {
+            stop = true;
+            {
+                py::gil_scoped_release release;
+                done.wait();
+            }
+            throw py::error_already_set();
+        }
     }
+}
+
+/// Imports with the GIL released (a Ctrl-C stops it); the notes go out as MolframeWarnings
+/// ("<source>: note: ..."), as molframe-import prints them; a failure raises InputError.
+ImportOutcome importRequested(const ImportRequest& request) {
+    ImportOutcome outcome = importInterruptibly(request);
     std::vector<std::string> notes;
     for (const std::string& note : outcome.notes)
         notes.push_back(request.source + ": note: " + note);
@@ -99,7 +123,16 @@ ImportRequest importRequest(const py::object& source, bool isText, const std::st
 size_t moleculeNumber(const py::object& molecule) {
     if (py::isinstance<py::str>(molecule) && molecule.equal(py::str("largest"))) return 1;
     const bool isNumber = py::isinstance<py::int_>(molecule) && !PyBool_Check(molecule.ptr());
-    if (isNumber && molecule.cast<long long>() >= 1) return molecule.cast<size_t>();
+    if (isNumber) {
+        int overflow = 0;
+        const long long number = PyLong_AsLongLongAndOverflow(molecule.ptr(), &overflow);
+        if (overflow > 0) {
+            throw py::value_error("no molecule " + std::string(py::str(molecule)) +
+                                  ": a structure has far fewer");
+        }
+        if (number == -1 && PyErr_Occurred() != nullptr) throw py::error_already_set();
+        if (overflow == 0 && number >= 1) return static_cast<size_t>(number);
+    }
     const std::string hint = py::isinstance<py::str>(molecule) && molecule.equal(py::str("all"))
                                  ? ": molecules() gives them all"
                                  : "";

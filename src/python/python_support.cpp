@@ -135,7 +135,8 @@ std::string fileBytes(const py::handle& path) {
 std::string textOrFileBytes(const py::handle& argument, const char* argumentName) {
     if (py::isinstance<py::str>(argument)) {
         const std::string text = textBytes(argument);
-        if (text.find('\n') != std::string::npos) return text;
+        // A line end of any kind (LF, CRLF, or CR alone) makes it a text, never a path.
+        if (text.find_first_of("\n\r") != std::string::npos) return text;
         return fileBytes(argument);
     }
     if (py::isinstance(argument, py::module_::import("os").attr("PathLike"))) {

@@ -33,7 +33,7 @@ std::string fileBytes(const py::handle& path);
 /// path, or "<path>: not a regular file".
 [[noreturn]] void raiseFileProblem(const py::handle& path, const FileProblem& problem);
 
-/// A text argument that is either a text (a str holding a line end) or the path of a file
+/// A text argument that is either a text (a str holding a line end: LF or CR) or the path of a file
 /// holding it (any other str, or an os.PathLike): the text either way. TypeError otherwise.
 std::string textOrFileBytes(const py::handle& argument, const char* argumentName);
 

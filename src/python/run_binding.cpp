@@ -127,6 +127,42 @@ py::array transferMatrix(const TransferMatrix& t) {
     return readOnly(array);
 }
 
+/// True when iter() takes the object. An exception of its __iter__ other than TypeError (a
+/// KeyboardInterrupt among them) goes through to the caller.
+bool isIterable(const py::handle& object) {
+    PyObject* iterator = PyObject_GetIter(object.ptr());
+    if (iterator != nullptr) {
+        Py_DECREF(iterator);
+        return true;
+    }
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+    PyErr_Clear();
+    return false;
+}
+
+/// One atom number of a selection: what __index__ gives. TypeError for an item without one;
+/// ValueError for a number beyond 64 bits, which is no atom's; any other exception of its
+/// __index__ (a KeyboardInterrupt among them) goes through.
+int64_t atomNumber(const py::handle& item) {
+    PyObject* number = PyNumber_Index(item.ptr());
+    if (number == nullptr) {
+        if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+        PyErr_Clear();
+        throw py::type_error("atom numbers must be integers, not " +
+                             std::string(py::str(py::type::of(item).attr("__name__"))));
+    }
+    const py::int_ value = py::reinterpret_steal<py::int_>(number);
+    int overflow = 0;
+    const long long atom = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0) {
+        throw py::value_error("atom " + py::str(value.ptr()).cast<std::string>() +
+                              " is not among the atoms of any structure (molframe reads at "
+                              "most 300)");
+    }
+    if (atom == -1 && PyErr_Occurred() != nullptr) throw py::error_already_set();
+    return static_cast<int64_t>(atom);
+}
+
 /// The selection argument of run(): "all", a text or path, atom numbers or a mask.
 SelectionRequest selectionRequest(const py::handle& selection) {
     SelectionRequest request;
@@ -140,7 +176,7 @@ SelectionRequest selectionRequest(const py::handle& selection) {
         request.text = textOrFileBytes(selection, "selection");
         return request;
     }
-    if (py::isinstance<py::bytes>(selection) || !py::isinstance<py::iterable>(selection)) {
+    if (py::isinstance<py::bytes>(selection) || !isIterable(selection)) {
         throw py::type_error(
             "selection must be \"all\", a kesp.dat text or path, atom numbers "
             "or a boolean mask");
@@ -161,20 +197,15 @@ SelectionRequest selectionRequest(const py::handle& selection) {
     }
     if (truthValues != 0) {
         request.kind = SelectionRequest::Kind::mask;
-        for (const py::handle item : items)
-            request.mask.push_back(PyObject_IsTrue(item.ptr()) == 1);
+        for (const py::handle item : items) {
+            const int truth = PyObject_IsTrue(item.ptr());
+            if (truth < 0) throw py::error_already_set();
+            request.mask.push_back(truth == 1);
+        }
         return request;
     }
     request.kind = SelectionRequest::Kind::atoms;
-    for (const py::handle item : items) {
-        PyObject* number = PyNumber_Index(item.ptr());
-        if (number == nullptr) {
-            PyErr_Clear();
-            throw py::type_error("atom numbers must be integers, not " +
-                                 std::string(py::str(py::type::of(item).attr("__name__"))));
-        }
-        request.atoms.push_back(py::reinterpret_steal<py::int_>(number).cast<int64_t>());
-    }
+    for (const py::handle item : items) request.atoms.push_back(atomNumber(item));
     return request;
 }
 

@@ -25,6 +25,7 @@ void runPhases(RunFiles files, RunData& run, std::optional<std::span<const int32
         readSelection(run, files.selection, files.report);
     }
     run.transfer = buildTransferMatrix(run.cell);
+    if (!spansVolume(run.transfer)) run.warnings.push_back(noVolumeWarning(run.cell));
     writeTransferMatrix(files.report, run.transfer);
     fillCartesian(run.transfer, run.atoms, run.atomCount);
     run.centre = centreOfGravity(run.atoms, run.atomCount);

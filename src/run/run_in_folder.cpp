@@ -8,6 +8,7 @@
 
 #include "record/failure.hpp"
 #include "run/engine.hpp"
+#include "system/folder_lock.hpp"
 #include "system/input_file.hpp"
 #include "system/output_file.hpp"
 #include "system/stop_signals.hpp"
@@ -95,7 +96,14 @@ int runOnFiles(StopSignals& signals) {
     std::fflush(stdout);
     if (signals.received() != 0) return failureStatus;  // the outputs stay as they were
     for (const std::string& warning : result.warnings) printLine(warning);
-    if (auto failure = placeOutputs(report, xyz, result)) {
+    // Another run's two replacements in this folder end before these begin, and these end
+    // before another's begin: "at.dat" and "mc.xyz" always come from one run.
+    std::optional<std::string> failure;
+    {
+        const FolderLock lock(".");
+        failure = placeOutputs(report, xyz, result);
+    }
+    if (failure) {
         printLine(*failure);
         return failureStatus;
     }

@@ -9,7 +9,10 @@
 #include <exception>
 #include <initializer_list>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
+
+#include "structure/crystal_cell.hpp"
 
 namespace molframe::tools {
 
@@ -67,6 +70,50 @@ cif::Table siteTable(cif::Block& block) {
                                            "?label",  "?type_symbol", "?disorder_group"};
     const bool underscored = block.find("_atom_site_", tags).ok();
     return block.find(underscored ? "_atom_site_" : "_atom_site.", tags);
+}
+
+/// Fails as gemmi's check_for_duplicates does, on a block name, a tag or a frame name given
+/// twice, in one pass: gemmi's own clears a set as large as the block count for every block,
+/// which takes the square of the block count.
+void checkForDuplicates(const cif::Document& doc) {
+    std::unordered_set<std::string> blockNames;
+    for (const cif::Block& block : doc.blocks) {
+        const bool added = blockNames.insert(gemmi::to_lower(block.name)).second;
+        if (!added && !block.name.empty()) {
+            gemmi::fail(doc.source + ": duplicate block name: ", block.name);
+        }
+    }
+    for (const cif::Block& block : doc.blocks) {
+        std::unordered_set<std::string> tags;
+        std::unordered_set<std::string> frames;
+        for (const cif::Item& item : block.items) {
+            if (item.type == cif::ItemType::Pair &&
+                !tags.insert(gemmi::to_lower(item.pair[0])).second) {
+                cif::cif_fail(doc.source, block, item, "duplicate tag " + item.pair[0]);
+            } else if (item.type == cif::ItemType::Loop) {
+                for (const std::string& tag : item.loop.tags) {
+                    if (!tags.insert(gemmi::to_lower(tag)).second) {
+                        cif::cif_fail(doc.source, block, item, "duplicate tag " + tag);
+                    }
+                }
+            } else if (item.type == cif::ItemType::Frame &&
+                       !frames.insert(gemmi::to_lower(item.frame.name)).second) {
+                cif::cif_fail(doc.source, block, item, "duplicate save_" + item.frame.name);
+            }
+        }
+    }
+}
+
+/// The document of the CIF text, read as gemmi's read_memory reads it (the same syntax errors
+/// and checks), the duplicate check in one pass.
+cif::Document readDocument(std::string_view cifText, const std::string& sourceName) {
+    cif::pegtl::memory_input<> in(cifText.data(), cifText.size(), sourceName);
+    cif::Document doc;
+    doc.source = in.source();
+    cif::parse_input(doc, in);
+    cif::check_for_missing_values(doc);
+    checkForDuplicates(doc);
+    return doc;
 }
 
 std::string blockHeading(const cif::Block& block) {
@@ -248,14 +295,16 @@ ImportedStructure importStructure(std::string_view cifText, const std::string& s
                                   const std::optional<std::string>& blockName) {
     cif::Document doc;
     try {
-        doc = cif::read_memory(cifText.data(), cifText.size(), sourceName.c_str());
+        doc = readDocument(cifText, sourceName);
     } catch (const std::exception& error) {
         throw ImportError::ofParser(sourceName, error.what());
     }
     cif::Block& block = chooseBlock(doc, sourceName, blockName);
     ImportedStructure structure;
+    structure.sourceName = sourceName;
     structure.blockName = block.name;
     structure.cellTexts = readCell(block, sourceName, structure.notes);
+    crystalCell(structure, sourceName);  // a cell without a volume places no atom
     cif::Table table = siteTable(block);
     if (!table.ok()) {
         throw ImportError(sourceName, blockHeading(block) +

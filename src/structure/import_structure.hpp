@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ struct ImportedStructure {
     std::vector<ImportedSite> sites;       ///< in the order of the atom-site loop
     SymmetryTexts symmetry;                ///< for growing whole molecules
     std::vector<std::string> notes;        ///< what was supplied or left out, one line each
+    std::string sourceName;                ///< the file read, as messages name it
 };
 
 /// Why a structure file cannot be imported: one line naming the file and the cause.
@@ -45,6 +47,24 @@ struct ImportError : Error {
     static ImportError ofParser(const std::string& file, const std::string& diagnostic);
 };
 
+/// A long import stopped on request (ImportStop) before it was done.
+struct ImportStopped {};
+
+/// Asked for by another thread to stop a long import: its loops look at it every few thousand
+/// steps and throw ImportStopped once it is set. Never set when no one may stop the import.
+using ImportStop = std::atomic<bool>;
+
+/// The stop request of imports that no one stops.
+inline const ImportStop& neverStopped() {
+    static const ImportStop never{false};
+    return never;
+}
+
+/// Throws ImportStopped when the stop is requested; looked at every `stride` steps.
+inline void checkStop(const ImportStop& stop, std::size_t step, std::size_t stride = 4096) {
+    if (step % stride == 0 && stop.load(std::memory_order_relaxed)) throw ImportStopped{};
+}
+
 /// Data names of the six cell parameters, in the order of ImportedStructure::cellTexts.
 inline constexpr std::array<std::string_view, 6> cellDataNames = {
     "_cell_length_a",    "_cell_length_b",   "_cell_length_c",
@@ -53,7 +73,8 @@ inline constexpr std::array<std::string_view, 6> cellDataNames = {
 /// Reads the CIF text (sourceName names it in messages) and takes the block named blockName
 /// (letter case ignored), else the first block with the three cell lengths and an atom-site
 /// loop with _atom_site_fract_x, _y and _z. Throws ImportError: syntax error (with its line),
-/// no such block, no suitable block, a missing cell length.
+/// no such block, no suitable block, a missing cell length, a cell without a volume
+/// (crystalCell).
 ImportedStructure importStructure(std::string_view cifText, const std::string& sourceName,
                                   const std::optional<std::string>& blockName);
 

@@ -12,8 +12,11 @@
 #include <map>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "structure/chemical_formula.hpp"
+#include "structure/crystal_cell.hpp"
 #include "structure/crystal_symmetry.hpp"
 #include "structure/element_symbols.hpp"
 
@@ -30,30 +33,6 @@ Shift plus(const Shift& p, const Shift& q) {
 
 Shift minus(const Shift& p, const Shift& q) {
     return {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-}
-
-/// The cell gemmi computes with. An angle below 1 degree is 90, as molframe reads it.
-gemmi::UnitCell readCell(const ImportedStructure& structure, const std::string& sourceName) {
-    std::array<double, 6> values{};
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        values[k] = gemmi::cif::as_number(structure.cellTexts[k]);
-        if (k >= 3 && values[k] < 1.0) values[k] = 90.0;
-    }
-    bool usable = std::all_of(values.begin(), values.end(),
-                              [](double v) { return std::isfinite(v) && v > 0.0; }) &&
-                  std::all_of(values.begin() + 3, values.end(), [](double v) { return v < 180.0; });
-    gemmi::UnitCell cell;
-    if (usable) {
-        try {
-            cell.set(values[0], values[1], values[2], values[3], values[4], values[5]);
-        } catch (const std::exception&) {
-            usable = false;
-        }
-    }
-    if (!usable || !std::isfinite(cell.volume) || !(cell.volume > 0.0)) {
-        throw ImportError(sourceName, "the cell has no volume, so no molecule can be grown");
-    }
-    return cell;
 }
 
 /// Fractional coordinates of at most this size, in cell edges: the lattice translations of the
@@ -223,13 +202,14 @@ std::size_t flatBin(const CellGrid& grid, const std::array<int, 3>& bin) {
            static_cast<std::size_t>(bin[2]);
 }
 
-/// The grid of bins about `width` wide (wider where the bins would be too many).
+/// The grid of bins about `width` wide (wider where the bins would be too many) over the
+/// chosen images, given in increasing order.
 CellGrid buildGrid(const gemmi::UnitCell& cell, const std::vector<CellImage>& images,
-                   double width) {
+                   const std::vector<std::size_t>& chosen, double width) {
     CellGrid grid;
     grid.cell = &cell;
     grid.heights = {1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr};
-    const std::size_t mostBins = std::max<std::size_t>(1, binsPerImage * images.size());
+    const std::size_t mostBins = std::max<std::size_t>(1, binsPerImage * chosen.size());
     for (;; width *= 1.25) {
         for (std::size_t axis = 0; axis < 3; ++axis) {
             // clamped before the conversion: a cell of huge edges has more bins than an int holds
@@ -241,19 +221,19 @@ CellGrid buildGrid(const gemmi::UnitCell& cell, const std::vector<CellImage>& im
                                  static_cast<std::size_t>(grid.bins[2]);
         if (bins <= mostBins) break;
     }
-    std::vector<std::size_t> binOfImage(images.size());
+    std::vector<std::size_t> binOfChosen(chosen.size());
     grid.start.assign(static_cast<std::size_t>(grid.bins[0] * grid.bins[1] * grid.bins[2]) + 1, 0);
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        const gemmi::Fractional& p = images[i].wrapped;
-        binOfImage[i] =
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        const gemmi::Fractional& p = images[chosen[k]].wrapped;
+        binOfChosen[k] =
             flatBin(grid, {binOf(grid, 0, p.x), binOf(grid, 1, p.y), binOf(grid, 2, p.z)});
-        ++grid.start[binOfImage[i] + 1];
+        ++grid.start[binOfChosen[k] + 1];
     }
     std::partial_sum(grid.start.begin(), grid.start.end(), grid.start.begin());
-    grid.members.resize(images.size());
+    grid.members.resize(chosen.size());
     std::vector<std::size_t> filled(grid.start.begin(), grid.start.end() - 1);
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        grid.members[filled[binOfImage[i]]++] = {images[i].wrapped, i};
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        grid.members[filled[binOfChosen[k]]++] = {images[chosen[k]].wrapped, chosen[k]};
     }
     return grid;
 }
@@ -314,64 +294,128 @@ void forEachImageNear(const CellGrid& grid, const gemmi::Fractional& point, doub
     }
 }
 
-/// What the growth has learnt of the images so far: which are one atom with an earlier image,
-/// found out for the images of a site when the growth first reaches it. Only the molecules'
-/// own images are searched around, one placement of each molecule.
-struct Growth {
-    const CellGrid* grid = nullptr;
-    const std::vector<CellImage>* images = nullptr;
-    const std::vector<GrowingSite>* sites = nullptr;
-    std::size_t operations = 0;  ///< images per site
-    double largestRadius = 0.0;
-    std::vector<std::size_t> sameAs;       ///< the image each stands for; `unknown` until found
-    std::vector<bool> siteChecked;         ///< sameAs known for every image of the site
-    std::vector<bool> atPlaceOfAnother;    ///< an image of the site is one of an earlier site
-    std::vector<std::size_t> componentOf;  ///< `unknown` until a growth reaches the image
-    std::vector<Shift> offset;             ///< the image's place in its molecule: wrapped + offset
+/// The images that stand for atoms, found in the order of the images, in bins of the cell
+/// about sameAtomDistance wide, kept by their bin numbers. Two such images are more than
+/// sameAtomDistance apart, so a bin holds a few at most, however many sites are given at one
+/// place: finding the atom of each image is O(N) for N images.
+class AtomPlaces {
+  public:
+    explicit AtomPlaces(const gemmi::UnitCell& cell) : cell_(cell) {
+        heights_ = {1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr};
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            const double fit = std::floor(heights_[axis] / sameAtomDistance);
+            bins_[axis] = static_cast<int64_t>(std::clamp(fit, 1.0, double{mostBins}));
+        }
+    }
+
+    /// The lowest image standing for an atom that lies within sameAtomDistance of the point
+    /// (any translate of it), or `none`.
+    std::size_t lowestNear(const gemmi::Fractional& point) const {
+        std::size_t lowest = none;
+        std::array<int64_t, 3> from{};
+        std::array<int64_t, 3> to{};
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            const double fract = point.at(static_cast<int>(axis));
+            const double span = sameAtomDistance / heights_[axis];
+            from[axis] = static_cast<int64_t>(std::floor((fract - span) * bins_[axis]));
+            to[axis] = static_cast<int64_t>(std::floor((fract + span) * bins_[axis]));
+        }
+        const double reachSquared = sameAtomDistance * sameAtomDistance;
+        for (int64_t na = from[0]; na <= to[0]; ++na) {
+            for (int64_t nb = from[1]; nb <= to[1]; ++nb) {
+                for (int64_t nc = from[2]; nc <= to[2]; ++nc) {
+                    const std::array<int64_t, 3> shift = {floorDivide(na, bins_[0]),
+                                                          floorDivide(nb, bins_[1]),
+                                                          floorDivide(nc, bins_[2])};
+                    const auto found =
+                        members_.find(keyOf({na - shift[0] * bins_[0], nb - shift[1] * bins_[1],
+                                             nc - shift[2] * bins_[2]}));
+                    if (found == members_.end()) continue;
+                    for (const auto& [image, place] : found->second) {
+                        if (image >= lowest) continue;
+                        const gemmi::Fractional delta(
+                            place.x + static_cast<double>(shift[0]) - point.x,
+                            place.y + static_cast<double>(shift[1]) - point.y,
+                            place.z + static_cast<double>(shift[2]) - point.z);
+                        if (cell_.orthogonalize_difference(delta).length_sq() <= reachSquared) {
+                            lowest = image;
+                        }
+                    }
+                }
+            }
+        }
+        return lowest;
+    }
+
+    /// Keeps the image, at its place within the cell, as one that stands for an atom.
+    void add(std::size_t image, const gemmi::Fractional& place) {
+        std::array<int64_t, 3> bin{};
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            const double scaled = place.at(static_cast<int>(axis)) * bins_[axis];
+            bin[axis] =
+                std::clamp(static_cast<int64_t>(std::floor(scaled)), int64_t{0}, bins_[axis] - 1);
+        }
+        members_[keyOf(bin)].push_back({image, place});
+    }
+
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+  private:
+    /// Most bins along one axis: 2^20, so that a bin's three numbers fit in one key.
+    static constexpr int64_t mostBins = int64_t{1} << 20;
+
+    static int64_t floorDivide(int64_t n, int64_t d) {
+        return n >= 0 ? n / d : -((-n + d - 1) / d);
+    }
+
+    uint64_t keyOf(const std::array<int64_t, 3>& bin) const {
+        return (static_cast<uint64_t>(bin[0]) * static_cast<uint64_t>(bins_[1]) +
+                static_cast<uint64_t>(bin[1])) *
+                   static_cast<uint64_t>(bins_[2]) +
+               static_cast<uint64_t>(bin[2]);
+    }
+
+    const gemmi::UnitCell& cell_;
+    std::array<double, 3> heights_{};
+    std::array<int64_t, 3> bins_{};
+    std::unordered_map<uint64_t, std::vector<std::pair<std::size_t, gemmi::Fractional>>> members_;
 };
 
-constexpr std::size_t unknown = static_cast<std::size_t>(-1);
-
-/// The first image that the image is one atom with (within sameAtomDistance): the lowest
-/// earlier image that stands for itself, else the image itself.
-std::size_t sameAtomAs(Growth& growth, std::size_t i) {
-    if (growth.sameAs[i] != unknown) return growth.sameAs[i];
-    std::vector<std::size_t> near;
-    if (i > 0) {
-        forEachImageNear(*growth.grid, (*growth.images)[i].wrapped, sameAtomDistance, i - 1,
-                         [&](std::size_t j, const Shift&, double) { near.push_back(j); });
+/// For each image, the image it is one atom with (within sameAtomDistance): the lowest earlier
+/// image that stands for itself, else the image itself.
+std::vector<std::size_t> sameAtoms(const gemmi::UnitCell& cell,
+                                   const std::vector<CellImage>& images, const ImportStop& stop) {
+    std::vector<std::size_t> sameAs(images.size());
+    AtomPlaces places(cell);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        checkStop(stop, i);
+        const std::size_t near = places.lowestNear(images[i].wrapped);
+        sameAs[i] = near == AtomPlaces::none ? i : near;
+        if (near == AtomPlaces::none) places.add(i, images[i].wrapped);
     }
-    std::sort(near.begin(), near.end());
-    growth.sameAs[i] = i;
-    for (const std::size_t j : near) {
-        if (sameAtomAs(growth, j) == j) {
-            growth.sameAs[i] = j;
-            break;
-        }
-    }
-    return growth.sameAs[i];
+    return sameAs;
 }
 
-/// Finds which image each image of the site stands for; a site with an image at the place of
-/// an image of an earlier site (two sites given at one place) is marked.
-void checkSite(Growth& growth, std::size_t s) {
-    if (growth.siteChecked[s]) return;
-    growth.siteChecked[s] = true;
-    for (std::size_t k = 0; k < growth.operations; ++k) {
-        const std::size_t i = s * growth.operations + k;
-        if ((*growth.images)[sameAtomAs(growth, i)].site != s) growth.atPlaceOfAnother[s] = true;
+/// Sites with an image at the place of an image of an earlier site (two sites given at one
+/// place), by the atoms of their images.
+std::vector<bool> sitesAtPlacesOfOthers(const std::vector<CellImage>& images,
+                                        const std::vector<std::size_t>& sameAs,
+                                        std::size_t siteCount) {
+    std::vector<bool> atPlaceOfAnother(siteCount, false);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (images[sameAs[i]].site != images[i].site) atPlaceOfAnother[images[i].site] = true;
     }
+    return atPlaceOfAnother;
 }
 
-/// Checks every site, and names in a note those left out for being at an earlier site's place.
-void noteSitesAtPlacesOfOthers(Growth& growth, const ImportedStructure& structure,
+/// Names in a note the sites left out for being at an earlier site's place.
+void noteSitesAtPlacesOfOthers(const std::vector<bool>& atPlaceOfAnother,
+                               const std::vector<GrowingSite>& sites,
+                               const ImportedStructure& structure,
                                std::vector<std::string>& notes) {
     std::vector<std::string> leftOut;
-    for (std::size_t s = 0; s < growth.sites->size(); ++s) {
-        checkSite(growth, s);
-        if (growth.atPlaceOfAnother[s]) {
-            leftOut.push_back(structure.sites[(*growth.sites)[s].site].label);
-        }
+    for (std::size_t s = 0; s < sites.size(); ++s) {
+        if (atPlaceOfAnother[s]) leftOut.push_back(structure.sites[sites[s].site].label);
     }
     if (!leftOut.empty()) {
         notes.push_back(sitesText(leftOut.size()) +
@@ -379,12 +423,31 @@ void noteSitesAtPlacesOfOthers(Growth& growth, const ImportedStructure& structur
     }
 }
 
-/// True when the image stands for an atom: it is no other image's atom, and its site is at no
-/// earlier site's place.
-bool isDistinct(Growth& growth, std::size_t i) {
-    const std::size_t s = (*growth.images)[i].site;
-    checkSite(growth, s);
-    return !growth.atPlaceOfAnother[s] && growth.sameAs[i] == i;
+/// What the growth knows of the images: which stand for atoms, and where each molecule has
+/// put those it reached. Only the molecules' own images are searched around, one placement of
+/// each molecule.
+struct Growth {
+    const CellGrid* grid = nullptr;  ///< the images that stand for atoms
+    const std::vector<CellImage>* images = nullptr;
+    const std::vector<GrowingSite>* sites = nullptr;
+    double largestRadius = 0.0;
+    std::vector<bool> distinct;            ///< the image stands for an atom (distinctImages)
+    std::vector<std::size_t> componentOf;  ///< `unknown` until a growth reaches the image
+    std::vector<Shift> offset;             ///< the image's place in its molecule: wrapped + offset
+};
+
+constexpr std::size_t unknown = static_cast<std::size_t>(-1);
+
+/// True for each image that stands for an atom: it is no other image's atom, and its site is
+/// at no earlier site's place.
+std::vector<bool> distinctImages(const std::vector<CellImage>& images,
+                                 const std::vector<std::size_t>& sameAs,
+                                 const std::vector<bool>& atPlaceOfAnother) {
+    std::vector<bool> distinct(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        distinct[i] = !atPlaceOfAnother[images[i].site] && sameAs[i] == i;
+    }
+    return distinct;
 }
 
 /// Images connected by bonds, each with the lattice translation that puts it beside the
@@ -396,7 +459,8 @@ struct Component {
 
 /// Grows the connected images from the seed, breadth first: around each image reached, every
 /// distinct image whose translate is bonded to it joins, at the translation that puts it there.
-Component growComponent(Growth& growth, std::size_t seed, std::size_t number) {
+Component growComponent(Growth& growth, std::size_t seed, std::size_t number,
+                        const ImportStop& stop) {
     const std::vector<CellImage>& images = *growth.images;
     const std::vector<GrowingSite>& sites = *growth.sites;
     Component component;
@@ -405,12 +469,13 @@ Component growComponent(Growth& growth, std::size_t seed, std::size_t number) {
     component.images.push_back(seed);
     const double sameSquared = sameAtomDistance * sameAtomDistance;
     for (std::size_t next = 0; next < component.images.size(); ++next) {
+        checkStop(stop, next, 64);
         const std::size_t a = component.images[next];
         const double radius = sites[images[a].site].radius;
         const auto visit = [&](std::size_t j, const Shift& shift, double distanceSquared) {
             const double limit = radius + sites[images[j].site].radius + bondTolerance;
             if (distanceSquared <= sameSquared || distanceSquared > limit * limit) return;
-            if (!isDistinct(growth, j)) return;
+            if (!growth.distinct[j]) return;
             const Shift wanted = plus(growth.offset[a], shift);
             if (growth.componentOf[j] == unknown) {
                 growth.componentOf[j] = number;
@@ -504,9 +569,10 @@ bool isUnmoved(const MoleculeAtom& atom) {
     return atom.operation == gemmi::Op::identity();
 }
 
-CrystalMolecules findMolecules(const ImportedStructure& structure, const std::string& sourceName) {
+CrystalMolecules findMolecules(const ImportedStructure& structure, const std::string& sourceName,
+                               const ImportStop& stop) {
     CrystalMolecules found;
-    const gemmi::UnitCell cell = readCell(structure, sourceName);
+    const gemmi::UnitCell cell = crystalCell(structure, sourceName);
     const std::vector<gemmi::Op> ops =
         spaceGroupOperations(structure.symmetry, cell.alpha, cell.gamma, sourceName, found.notes);
     const std::vector<GrowingSite> sites = growingSites(structure, found.notes);
@@ -519,27 +585,32 @@ CrystalMolecules findMolecules(const ImportedStructure& structure, const std::st
     if (std::min({1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr}) * binLimit < reach) {
         throw ImportError(sourceName, "the cell is too thin for bonds between its atoms");
     }
-    const CellGrid grid = buildGrid(cell, images, reach);
+    const std::vector<std::size_t> sameAs = sameAtoms(cell, images, stop);
+    const std::vector<bool> atPlaceOfAnother = sitesAtPlacesOfOthers(images, sameAs, sites.size());
+    noteSitesAtPlacesOfOthers(atPlaceOfAnother, sites, structure, found.notes);
+    std::vector<bool> distinct = distinctImages(images, sameAs, atPlaceOfAnother);
+    // Bonds are searched among the images that stand for atoms only.
+    std::vector<std::size_t> atoms;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (distinct[i]) atoms.push_back(i);
+    }
+    const CellGrid grid = buildGrid(cell, images, atoms, reach);
     Growth growth{&grid,
                   &images,
                   &sites,
-                  ops.size(),
                   largestRadius,
-                  std::vector<std::size_t>(images.size(), unknown),
-                  std::vector<bool>(sites.size(), false),
-                  std::vector<bool>(sites.size(), false),
+                  std::move(distinct),
                   std::vector<std::size_t>(images.size(), unknown),
                   std::vector<Shift>(images.size())};
-
-    noteSitesAtPlacesOfOthers(growth, structure, found.notes);
 
     // Each molecule grows from the first site not yet in one, where the file puts it. The sites
     // it reaches are in no other molecule: every image of a site lies in an image of it.
     std::vector<bool> placed(sites.size(), false);
     for (std::size_t s = 0; s < sites.size(); ++s) {
         const std::size_t seed = s * ops.size();  // the identity is the first operation
-        if (placed[s] || !isDistinct(growth, seed)) continue;
-        const Component component = growComponent(growth, seed, found.molecules.size());
+        if (placed[s] || !growth.distinct[seed]) continue;
+        checkStop(stop, s);
+        const Component component = growComponent(growth, seed, found.molecules.size(), stop);
         if (component.network) {
             found.molecules.clear();
             found.network = "extended network: the atoms bonded to " +

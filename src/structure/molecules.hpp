@@ -59,7 +59,9 @@ struct CrystalMolecules {
 /// negative group counts as its absolute value), sites without numeric coordinates, sites more
 /// than a million cell edges from the origin and sites within sameAtomDistance of an earlier
 /// site are left out, each kind with a note. Throws
-/// ImportError naming sourceName when the cell has no volume or the symmetry is unusable.
-CrystalMolecules findMolecules(const ImportedStructure& structure, const std::string& sourceName);
+/// ImportError naming sourceName when the cell has no volume (crystalCell) or the symmetry is
+/// unusable; ImportStopped when `stop` is requested on the way.
+CrystalMolecules findMolecules(const ImportedStructure& structure, const std::string& sourceName,
+                               const ImportStop& stop = neverStopped());
 
 }  // namespace molframe::tools

@@ -104,9 +104,10 @@ bool eventually(const std::function<bool()>& condition) {
     return true;
 }
 
-/// A structure whose molecules take seconds to grow: 60,000 carbon sites within 0.04 Å of one
-/// another, every pair of them compared. Every other structure of these tests takes
-/// milliseconds, so a worker that has spent a fifth of a second is on this one.
+/// A structure whose molecules take seconds to grow: 60,800 carbon sites 0.12 Å apart on a
+/// grid, each an atom of its own and within bonding distance of some 17,000 others, every such
+/// pair compared. Every other structure of these tests takes milliseconds, so a worker that has
+/// spent a fifth of a second is on this one.
 class SlowStructure {
   public:
     explicit SlowStructure(const fs::path& path) {
@@ -115,10 +116,15 @@ class SlowStructure {
             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
             "_atom_site_fract_y\n_atom_site_fract_z\n";
-        for (int k = 0; k < 60000; ++k) {
-            const double shift = 0.004 * ((k * 7919) % 1000) / 1000.0;
-            cif += "C" + std::to_string(k) + " C " + std::to_string(0.5 + shift) + " " +
-                   std::to_string(0.5 + shift / 2) + " 0.5\n";
+        const auto place = [](int step) { return std::to_string(0.3 + 0.012 * step); };
+        int k = 0;
+        for (int i = 0; i < 40; ++i) {
+            for (int j = 0; j < 40; ++j) {
+                for (int l = 0; l < 38; ++l) {
+                    cif += "C" + std::to_string(k++) + " C " + place(i) + " " + place(j) + " " +
+                           place(l) + "\n";
+                }
+            }
         }
         molframe::test::writeFile(path, cif);
     }
@@ -341,6 +347,59 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
 }
 
+// Numbers in exponent form give the results of the same structure written in fixed point.
+TEST(BatchCommandTest, NumbersInExponentFormGiveTheResultsOfFixedPoint) {
+    const std::string atoms =
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+        "_atom_site_fract_y\n_atom_site_fract_z\n";
+    Scratch dir;
+    dir.write("exponent.cif",
+              "data_e\n_cell_length_a 1.00000e1\n_cell_length_b 1.25E1\n_cell_length_c 1.5e+1\n"
+              "_cell_angle_alpha 9e1\n_cell_angle_beta 1.05e2\n_cell_angle_gamma 90\n" +
+                  atoms +
+                  "C1 C 1.2345e-01 5e-1 2.5E-1\nC2 C 2.5e-1 5.0e-1 2.5e-1\n"
+                  "C3 C 2.5e-1 6.0e-01 2.5e-1\nO4 O 2.5e-1 6e-1 3.5e-1\n");
+    dir.write("fixed.cif",
+              "data_e\n_cell_length_a 10\n_cell_length_b 12.5\n_cell_length_c 15\n"
+              "_cell_angle_alpha 90\n_cell_angle_beta 105\n_cell_angle_gamma 90\n" +
+                  atoms +
+                  "C1 C 0.12345 0.5 0.25\nC2 C 0.25 0.5 0.25\nC3 C 0.25 0.6 0.25\n"
+                  "O4 O 0.25 0.6 0.35\n");
+    const ProcessResult result =
+        molframe::test::runProgram(batch, {"-o", "out", "exponent.cif", "fixed.cif"}, dir.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].vl, rows[1].vl);
+    EXPECT_EQ(rows[0].vs, rows[1].vs);
+    EXPECT_EQ(rows[0].vv, rows[1].vv);
+    EXPECT_NE(dir.read("out/exponent.dat"), "");
+    EXPECT_EQ(dir.read("out/exponent.dat"), dir.read("out/fixed.dat"));
+    EXPECT_EQ(dir.read("out/exponent.xyz"), dir.read("out/fixed.xyz"));
+}
+
+// A cell flat to within single precision imports (it has a volume in double precision), but
+// molframe's extents come out NaN: the row is never ok, and says why.
+TEST(BatchCommandTest, ExtentsThatAreNotFiniteAreARunFailureNamingTheCell) {
+    Scratch dir;
+    dir.write("flat.cif",
+              "data_f\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+              "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 179.999\nloop_\n"
+              "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+              "_atom_site_fract_y\n_atom_site_fract_z\nC1 C 0.1 0.2 0.3\nC2 C 0.2 0.2 0.3\n"
+              "O3 O 0.2 0.3 0.4\n");
+    const ProcessResult result =
+        molframe::test::runProgram(batch, {"-o", "out", "flat.cif"}, dir.path());
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, "run-failed");
+    EXPECT_EQ(rows[0].diagnostic,
+              "the extents are not finite (VL NaN, VS NaN, VV NaN): the cell (a, b, c, alpha, "
+              "beta, gamma: 10 10 10 90 90 179.999) has no volume as molframe computes it");
+    EXPECT_EQ(namesIn(dir.path() / "out"), (std::vector<std::string>{"summary.tsv"}));
+}
+
 TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
     Scratch dir;
     const std::string structure = corpus("cod-2016949.cif");
@@ -427,6 +486,69 @@ TEST(BatchCommandTest, NoInputIsReplacedOrRemovedByTheResults) {
     EXPECT_EQ(namesIn(dir.path() / "self"),
               (std::vector<std::string>{"other.xyz", "struct.dat", "summary.tsv", "x-2.dat",
                                         "x-2.xyz", "x.cif", "x.dat"}));
+}
+
+/// A batch with a file it reads in the way of what it writes: the file kept as it was, and the
+/// batch's status with the line saying so (in the summary's diagnostic, or on standard error
+/// when the run stops before it starts).
+struct ReadFileCase {
+    std::vector<std::string> arguments;
+    std::string kept;  ///< the file read that a result, picture, page or summary would replace
+    int status = 0;
+    /// The first row's diagnostic, or with status 2 the line on standard error; "" for a row
+    /// whose own failure comes first.
+    std::string diagnostic;
+};
+
+TEST(BatchCommandTest, NoFileTheBatchReadsIsReplacedOrRemoved) {
+    const std::string selection = "\n3 0\n";  // the first three atoms in range mode
+    const ReadFileCase cases[] = {
+        // the selection file named like a result
+        {{"--kesp", "sel.dat", "-o", ".", "sel.cif"},
+         "sel.dat",
+         1,
+         "./sel.dat: is an input; not replaced"},
+        // the selection file named like the summary
+        {{"--kesp", "out/summary.tsv", "-o", "out", "sel.cif"},
+         "out/summary.tsv",
+         2,
+         "out/summary.tsv: is an input; not replaced"},
+        // the selection file named like the results of a structure that fails to import
+        {{"--kesp", "broken.xyz", "-o", ".", "broken.cif"}, "broken.xyz", 1, ""},
+        // a structure named like another's picture
+        {{"--report", "-o", ".", "sel.cif", "sel.svg"},
+         "sel.svg",
+         1,
+         "./sel.svg: is an input; not replaced"},
+        // a structure named like the page
+        {{"--report", "-o", ".", "index.html"},
+         "index.html",
+         2,
+         "./index.html: is an input; not replaced"},
+    };
+    const std::string structure = molframe::test::readFile(corpus("cod-2016949.cif"));
+    for (const ReadFileCase& c : cases) {
+        Scratch dir;
+        fs::create_directory(dir.path() / "out");
+        dir.write("sel.cif", structure);
+        dir.write("broken.cif", "data_broken\nloop_\n_a\n_b\n1\n");
+        const bool isStructure = c.kept == "sel.svg" || c.kept == "index.html";
+        const std::string kept = isStructure ? structure : selection;
+        dir.write(c.kept, kept);
+        const ProcessResult result = molframe::test::runProgram(batch, c.arguments, dir.path());
+        EXPECT_EQ(result.status, c.status) << c.kept << result.err;
+        EXPECT_EQ(dir.read(c.kept), kept) << c.kept;
+        if (c.status == 2) {
+            EXPECT_EQ(result.err, "molframe-batch: " + c.diagnostic + "\n");
+            continue;
+        }
+        const std::vector<TsvRow> rows = summaryRows(dir.read("summary.tsv"));
+        ASSERT_FALSE(rows.empty()) << c.kept;
+        if (!c.diagnostic.empty()) {
+            EXPECT_EQ(rows[0].status, "write-failed") << c.kept;
+            EXPECT_EQ(rows[0].diagnostic, c.diagnostic);
+        }
+    }
 }
 
 TEST(BatchCommandTest, ASummaryThatWouldReplaceAnInputStopsTheBatchBeforeItStarts) {

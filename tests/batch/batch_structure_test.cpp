@@ -78,12 +78,14 @@ TEST(BatchStructureTest, TheFloatingPointNoteIsTheNoteAndNotTheDiagnostic) {
         std::string flag;        ///< a flag the note names
         std::string diagnostic;  ///< of the row
     } cases[] = {
-        // Lengths of 1e20 square beyond the largest single-precision value in the tensor.
+        // Sites 1E-10 Å apart: the moment tensor's elements are of order 1E-20, and the
+        // eigensolver's arithmetic on them leaves the single-precision range.
         {"overflow",
-         "data_huge\n" +
-             molframe::test::cellLines({"1e20", "1.1e20", "1.2e20", "90", "100.5", "90"}) +
+         "data_tiny\n" +
+             molframe::test::cellLines({"0.00001", "0.00001", "0.00001", "90", "100.5", "90"}) +
              molframe::test::atomSiteColumns() +
-             "O1 O 0.10 0.20 0.30\nC1 C 0.20 0.20 0.30\nN1 N 0.25 0.30 0.30\n",
+             "O1 O 0.00001 0.00002 0.00003\nC1 C 0.00002 0.00002 0.00003\n"
+             "N1 N 0.00002 0.00003 0.00003\n",
          std::nullopt, "IEEE_OVERFLOW_FLAG", ""},
         // No atom selected: the centre of gravity divides 0 by 0.
         {"invalid", smallMolecule, "\n0 0\n", "IEEE_INVALID_FLAG", ""},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,37 @@ const std::vector<SummaryRow> rows = {
 TEST(BatchSummaryTest, TableAlignsColumnsNumbersToTheRightAndShowsDashesForTheUnknown) {
     EXPECT_EQ(formatSummaryTable(rows),
               "file               molecule  formula  atoms       VL       VS       VV  status"
-              "         results      diagnostic                    note\n"
+              "         results      diagnostic                       note\n"
               "a/cod-2016949.cif         -  C9 H8 O     17  5.12345  3.00000  0.00010  ok"
-              "             cod-2016949  -                             -\n"
+              "             cod-2016949  -                                -\n"
               "b/dk.cif                  -  C H          2  1.00000  0.50000  0.00000  ok"
-              "             dk           -                             Note: The following "
+              "             dk           -                                Note: The following "
               "floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG\n"
               "broken.cif                -  -            -        -        -        -  "
-              "import-failed  -            broken.cif:3:1: Wrong\tnumber  -\n");
+              "import-failed  -            broken.cif:3:1: Wrong\\x09number  -\n");
+}
+
+// A name's terminal escape sequence, line feed or stray byte reaches the terminal escaped, as
+// molframe's messages show them: no colour, no made-up row. UTF-8 names stay as they are.
+TEST(BatchSummaryTest, TableShowsTheControlBytesOfNamesEscaped) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"a\x1b[31mred.cif", "a\\x1B[31mred.cif"},  {"two\nrows.cif", "two\\x0Arows.cif"},
+        {"latin\xe9.cif", "latin\\xE9.cif"},        {"c1\xc2\x9b.cif", "c1\\xC2\\x9B.cif"},
+        {"M\xc3\xbcller.cif", "M\xc3\xbcller.cif"},
+    };
+    for (const auto& c : cases) {
+        const SummaryRow row{
+            c.name, "", "", "", {"", "", ""}, RowStatus::importFailed, c.name + ": cannot read",
+            "", ""};
+        const std::string table = formatSummaryTable({&row, 1});
+        const std::size_t heading = table.find('\n');
+        EXPECT_EQ(table.substr(heading + 1, c.shown.size()), c.shown);
+        EXPECT_NE(table.find(c.shown + ": cannot read  -\n"), std::string::npos) << table;
+        EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2) << c.shown;
+    }
 }
 
 TEST(BatchSummaryTest, TsvHasAHeadingOneLinePerRowAndEmptyFieldsForTheUnknown) {

@@ -88,12 +88,49 @@ INSTANTIATE_TEST_SUITE_P(
                         test::atomSiteHeader() + rows,
                     {"at.cif, record 1: no number in \"?\" for _cell_length_a; 0 is used",
                      "at.cif, record 4: no number in \"x\" for _cell_angle_alpha; the angle is "
-                     "90"}},
+                     "90",
+                     "at.cif: the cell (a, b, c, alpha, beta, gamma: 0 11 12 90 100 90) has no "
+                     "volume, so the atoms have no Cartesian coordinates"}},
+        WarningCase{"CellsWithoutAVolume",
+                    test::alignedCellLines({"10.0", "11.0", "12.0", "150", "150", "150"}) +
+                        test::atomSiteHeader() + rows,
+                    {"at.cif: the cell (a, b, c, alpha, beta, gamma: 10 11 12 150 150 150) has "
+                     "no volume, so the atoms have no Cartesian coordinates"}},
+        WarningCase{"CellWithAStraightAngle",
+                    test::alignedCellLines({"10.0", "11.0", "-12.0", "90", "90", "180"}) +
+                        test::atomSiteHeader() + rows,
+                    {"at.cif: the cell (a, b, c, alpha, beta, gamma: 10 11 -12 90 90 180) has "
+                     "no volume, so the atoms have no Cartesian coordinates"}},
+        // Digits or an exponent beyond the characters read; an uncertainty is no such thing.
+        WarningCase{"NumbersReadInPart",
+                    test::alignedCellLines({"1.00000e1", "11.0", "12.0", "90", "90", "90"}) +
+                        test::atomSiteHeader() +
+                        "C1 C 1.2345e-05 0.1234567 0.12345(6) . .\nO1 O 0.5000 0.123456(7) "
+                        "90(1) . .\nN1 N 10.46890(10) 0.5000000 0.25 . .\n",
+                    {"at.cif, record 1: \"1.00000e1\" read as 1.00000 from its first 7 "
+                     "characters",
+                     "at.cif, record 15: \"1.2345e-05\" read as 1.2345 from its first 6 "
+                     "characters",
+                     "at.cif, record 15: \"0.1234567\" read as 0.12345 from its first 7 "
+                     "characters",
+                     "at.cif, record 16: \"0.123456(7)\" read as 0.12345 from its first 7 "
+                     "characters"}},
         WarningCase{"BytesThatAreNotPrintable",
                     cell + test::atomSiteHeader() + std::string("C1 C 0.1 0.2 \x01\xff . .\n"),
                     {"at.cif, record 15: no number in \"\\x01\\xFF\" for z of \"C1\"; 0 is "
                      "used"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadingWarningsLimitTest, TenValuesReadInPartThenTheNumberLeftOut) {
+    std::string structure = cell + test::atomSiteHeader();
+    for (int row = 1; row <= 4; ++row) {
+        structure +=
+            std::string("C").append(std::to_string(row)) + " C 0.1234567 0.1234567 0.1234567 . .\n";
+    }
+    const std::vector<std::string> warnings = warningsOf(structure);
+    ASSERT_EQ(warnings.size(), 11u);
+    EXPECT_EQ(warnings[10], "at.cif: 2 more values read in part are not listed");
+}
 
 TEST(ReadingWarningsLimitTest, TenLinesThenTheNumberLeftOut) {
     std::string structure = cell + test::atomSiteHeader();

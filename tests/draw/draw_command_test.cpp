@@ -55,6 +55,53 @@ TEST(DrawCommandTest, RunFolderGivesAPictureNamedAfterIt) {
     EXPECT_EQ(namesIn(dir.path()), after);
 }
 
+/// True when the text is well-formed UTF-8 holding no control character but line feeds: what
+/// an XML document may hold.
+bool isXmlText(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if (byte < 0x20 && byte != '\n') return false;
+            ++i;
+            continue;
+        }
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// A run folder named with control characters, bytes that are not UTF-8 or 250 characters: a
+// well-formed picture and a PNG, the name in the title shown escaped.
+TEST(DrawCommandTest, AnyFolderNameGivesAWellFormedPicture) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"ctl\x01\x1b[2Jname", "ctl\\x01\\x1B[2Jname"},
+        {"latin\xe9", "latin\\xE9"},
+        {"line\nfeed", "line\\x0Afeed"},
+        {"M\xc3\xbcller", "M\xc3\xbcller"},
+        {std::string(250, 'n'), std::string(250, 'n')},
+    };
+    for (const auto& c : cases) {
+        Scratch dir;
+        const fs::path run = molframe::test::finishedExampleRun(dir, "dk-ml7-66");
+        fs::rename(run, dir.path() / c.name);
+        const ProcessResult result = runDrawer(dir.path(), {c.name, "--png"});
+        EXPECT_EQ(result.status, 0) << c.shown << ": " << result.err;
+        const std::string svg = dir.read(c.name + ".svg");
+        EXPECT_TRUE(isXmlText(svg)) << c.shown;
+        EXPECT_NE(svg.find("<title>" + c.shown + " \u2014 C23 H21 N O</title>"), std::string::npos)
+            << c.shown;
+        EXPECT_EQ(dir.read(c.name + ".png").substr(0, 8), pngSignature) << c.shown;
+    }
+}
+
 TEST(DrawCommandTest, PngBesideTheSvg) {
     Scratch dir;
     molframe::test::finishedExampleRun(dir, "esser-jw367");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "batch/report_text_support.hpp"
+#include "batch/batch_summary.hpp"
 #include "support/cif_text.hpp"
 #include "support/scratch.hpp"
 
@@ -183,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusExtentsTest,
 class RoundTripTest : public ::testing::TestWithParam<std::string> {};
 
 // A refinement-program file that closes its atom-site header with the two disorder items:
-// molframe reads it right as it is, and its import changes not one byte of the results.
+// molframe reads its layout right as it is. Its import changes not one byte of the results,
+// unless molframe, which cuts a number to 7 characters, warned of a value read in part: the
+// import writes that value rounded instead, and the extents agree to within 0.01 Å.
 TEST_P(RoundTripTest, ImportedFileGivesTheSameResultsAsTheRawFile) {
     const fs::path file = molframe::test::corpusPath(GetParam());
     Scratch imported;
@@ -194,14 +197,30 @@ TEST_P(RoundTripTest, ImportedFileGivesTheSameResultsAsTheRawFile) {
     fs::copy_file(file, raw.path() / "at.cif");
     raw.write("kesp.dat", imported.read("kesp.dat"));
 
-    for (const Scratch* dir : {&imported, &raw}) {
-        const ProcessResult run = molframe::test::runMolframeIn(dir->path());
-        ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err.find("molframe: at.cif"), std::string::npos) << run.err;
+    const ProcessResult importedRun = molframe::test::runMolframeIn(imported.path());
+    ASSERT_EQ(importedRun.status, 0) << importedRun.err;
+    EXPECT_EQ(importedRun.err.find("molframe: at.cif"), std::string::npos) << importedRun.err;
+    const ProcessResult rawRun = molframe::test::runMolframeIn(raw.path());
+    ASSERT_EQ(rawRun.status, 0) << rawRun.err;
+    bool readInPart = false;
+    for (const std::string& line : molframe::test::linesOf(rawRun.err)) {
+        if (!line.starts_with("molframe: at.cif")) continue;  // the floating-point note
+        const bool partly = line.find(" read as ") != std::string::npos ||
+                            line.find(" more values read in part ") != std::string::npos;
+        EXPECT_TRUE(partly) << line;
+        readInPart = readInPart || partly;
     }
-    EXPECT_TRUE(extentsOfReport(raw.read("at.dat")).has_value());
-    EXPECT_EQ(imported.read("at.dat"), raw.read("at.dat"));
-    EXPECT_EQ(imported.read("mc.xyz"), raw.read("mc.xyz"));
+    const auto rawExtents = extentsOfReport(raw.read("at.dat"));
+    const auto importedExtents = extentsOfReport(imported.read("at.dat"));
+    ASSERT_TRUE(rawExtents.has_value() && importedExtents.has_value());
+    if (!readInPart) {
+        EXPECT_EQ(imported.read("at.dat"), raw.read("at.dat"));
+        EXPECT_EQ(imported.read("mc.xyz"), raw.read("mc.xyz"));
+        return;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(std::stod((*importedExtents)[k]), std::stod((*rawExtents)[k]), 0.01) << k;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RoundTripTest,

@@ -244,6 +244,38 @@ TEST(ImportOutputTest, AFailingStandardOutputIsAnError) {
     EXPECT_EQ(result.err, "molframe-import: -: cannot write: No space left on device\n");
 }
 
+/// One structure with every number in exponent form, and the same in fixed point.
+const std::string exponentCif =
+    "data_e\n" +
+    molframe::test::cellLines({"1.00000e1", "1.25E1", "1.5e+1", "9e1", "1.05e2", "90"}) +
+    molframe::test::atomSiteColumns() +
+    "C1 C 1.2345e-01 5e-1 2.5E-1\nC2 C 2.5e-1 5.0e-1 2.5e-1\nC3 C 2.5e-1 6.0e-01 2.5e-1\n"
+    "O4 O 2.5e-1 6e-1 3.5e-1\n";
+const std::string fixedPointCif =
+    "data_e\n" + molframe::test::cellLines({"10", "12.5", "15", "90", "105", "90"}) +
+    molframe::test::atomSiteColumns() +
+    "C1 C 0.12345 0.5 0.25\nC2 C 0.25 0.5 0.25\nC3 C 0.25 0.6 0.25\nO4 O 0.25 0.6 0.35\n";
+
+// Numbers in exponent form are imported so that molframe reads the values they mean: its
+// report is that of the same structure written in fixed point.
+TEST(ImportCommandTest, NumbersInExponentFormGiveTheResultsOfFixedPoint) {
+    Scratch dir;
+    dir.write("exponent.cif", exponentCif);
+    dir.write("fixed.cif", fixedPointCif);
+    for (const std::string name : {"exponent", "fixed"}) {
+        fs::create_directory(dir.path() / name);
+        const ProcessResult imported =
+            runImporter(dir, {"--kesp", "all", name + ".cif", "-o", name + "/at.cif"});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        const ProcessResult run = molframe::test::runMolframeIn(dir.path() / name);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "") << name;
+    }
+    EXPECT_NE(dir.read("exponent/at.dat"), "");
+    EXPECT_EQ(dir.read("exponent/at.dat"), dir.read("fixed/at.dat"));
+    EXPECT_EQ(dir.read("exponent/mc.xyz"), dir.read("fixed/mc.xyz"));
+}
+
 struct FailureCase {
     const char* name;
     std::vector<std::string> args;
@@ -269,6 +301,20 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
               "data_c\n" + molframe::test::cellLines({"2.6", "10", "10", "90", "90", "90"}) +
                   "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n" + molframe::test::atomSiteColumns() +
                   "Cu1 Cu 0 0 0\nCl1 Cl 0.5 0.1 0\n");
+    // Cells without a volume: not numbers, not positive, angles that leave the cell flat.
+    const molframe::test::CellTexts flatCells[] = {
+        {"nan", "10", "10", "90", "90", "90"}, {"10", "inf", "10", "90", "90", "90"},
+        {"10", "10", "-10", "90", "90", "90"}, {"10", "10", "10", "150", "150", "150"},
+        {"10", "10", "10", "90", "90", "180"},
+    };
+    for (std::size_t k = 0; k < std::size(flatCells); ++k) {
+        dir.write("flat" + std::to_string(k) + ".cif",
+                  "data_f\n" + molframe::test::cellLines(flatCells[k]) +
+                      molframe::test::atomSiteColumns() + "C1 C 0.1 0.2 0.3\n");
+    }
+    dir.write("huge.cif", "data_h\n" +
+                              molframe::test::cellLines({"10", "10", "10", "90", "90", "90"}) +
+                              molframe::test::atomSiteColumns() + "C1 C 0.1 2.5e7 0.3\n");
     const std::vector<std::string> before = namesIn(dir.path());
 
     const ProcessResult result = runImporter(dir, GetParam().args);
@@ -305,6 +351,34 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missingCellLength",
                     {"--kesp", "all", "nocell.cif"},
                     "molframe-import: nocell.cif: data_n: no value for _cell_length_c\n"},
+        FailureCase{"notANumberCell",
+                    {"flat0.cif"},
+                    "molframe-import: flat0.cif: the cell has no volume, so no molecule can be "
+                    "grown\n"},
+        FailureCase{"infiniteCell",
+                    {"flat1.cif"},
+                    "molframe-import: flat1.cif: the cell has no volume, so no molecule can be "
+                    "grown\n"},
+        FailureCase{"negativeCell",
+                    {"--kesp", "all", "flat2.cif"},
+                    "molframe-import: flat2.cif: the cell has no volume, so no molecule can be "
+                    "grown\n"},
+        FailureCase{"obtuseAnglesCell",
+                    {"flat3.cif"},
+                    "molframe-import: flat3.cif: the cell has no volume, so no molecule can be "
+                    "grown\n"},
+        FailureCase{"straightAngleCell",
+                    {"flat4.cif"},
+                    "molframe-import: flat4.cif: the cell has no volume, so no molecule can be "
+                    "grown\n"},
+        FailureCase{"straightAngleCellOfMolecules",
+                    {"--molecule", "all", "flat4.cif"},
+                    "molframe-import: flat4.cif: the cell has no volume, so no molecule can be "
+                    "grown\n"},
+        FailureCase{"coordinateBeyondSevenCharacters",
+                    {"huge.cif"},
+                    "molframe-import: huge.cif: data_h: _atom_site_fract_y of C1 \"2.5e7\" "
+                    "cannot be written in the 7 characters that molframe reads\n"},
         FailureCase{"unknownBlock",
                     {"--block", "x", "nocell.cif"},
                     "molframe-import: nocell.cif: no data block named x\n"},

@@ -159,7 +159,12 @@ def test_the_largest_molecule_completes_the_half_dimer():
     assert len(molframe.run(text)) == 126
 
 
-@pytest.mark.parametrize("molecule", ["all", 0, -1, True, 1.0, "first"])
+def test_molecule_number_beyond_64_bits_is_a_value_error():
+    with pytest.raises(ValueError, match="no molecule 1180591620717411303424"):
+        molframe.import_cif(CORPUS[0].parent / "cod-1000004.cif", molecule=2**70)
+
+
+@pytest.mark.parametrize("molecule", ["all", 0, -1, -2**70, True, 1.0, "first"])
 def test_molecule_choice_that_is_not_one(molecule):
     with pytest.raises(ValueError, match='molecule takes "largest" or a molecule number from 1'):
         molframe.import_cif(CORPUS[0].parent / "cod-1000004.cif", molecule=molecule)
@@ -189,3 +194,39 @@ def test_cif_text_failures_name_the_text(name, text, options, source, error, mes
         with pytest.raises(error) as raised:
             function(text, name=source, **options)
         assert str(raised.value) == message
+
+
+def slow_structure(path):
+    """60,800 carbon sites 0.12 A apart on a grid: their one molecule takes many seconds."""
+    lines = ["data_slow", "_cell_length_a 10", "_cell_length_b 10", "_cell_length_c 10",
+             "loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
+             "_atom_site_fract_y", "_atom_site_fract_z"]
+    k = 0
+    for i in range(40):
+        for j in range(40):
+            for m in range(38):
+                lines.append(f"C{k} C {0.3 + 0.012 * i:.4f} {0.3 + 0.012 * j:.4f} "
+                             f"{0.3 + 0.012 * m:.4f}")
+                k += 1
+    path.write_text("\n".join(lines) + "\n")
+    return path
+
+
+@pytest.mark.parametrize("call", [lambda p: molframe.molecules(p),
+                                  lambda p: molframe.import_cif(p, molecule="largest")],
+                         ids=["molecules", "import_cif"])
+def test_ctrl_c_stops_a_long_import(call, tmp_path):
+    import os
+    import signal
+    import threading
+    import time
+    path = slow_structure(tmp_path / "slow.cif")
+    timer = threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT))
+    started = time.monotonic()
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        call(path)
+    timer.join()
+    # Not a measure of speed: the import alone takes many seconds, so an import that was not
+    # stopped would raise only after it.
+    assert time.monotonic() - started < 5

@@ -229,6 +229,11 @@ BAD_SELECTIONS = [
      "a selection mixes truth values and atom numbers"),
     ("a bare number", 5, TypeError, 'selection must be "all", a kesp.dat text or path, atom '
      "numbers or a boolean mask"),
+    ("beyond 64 bits", [1, 2**63], ValueError,
+     "atom 9223372036854775808 is not among the atoms of any structure (molframe reads at most 300)"),
+    ("far below", [-2**70], ValueError, "atom -1180591620717411303424 is not among the atoms of any structure (molframe reads at most 300)"),
+    ("numpy uint64", numpy.array([1, 2**64 - 1], dtype=numpy.uint64), ValueError,
+     "atom 18446744073709551615 is not among the atoms of any structure (molframe reads at most 300)"),
 ]
 
 
@@ -239,6 +244,43 @@ def test_selection_that_does_not_fit(name, selection, error, message):
         molframe.run(DK / "at.cif", selection)
     assert str(raised.value) == message
     assert not isinstance(raised.value, molframe.InputError)
+
+
+class Interrupted(Exception):
+    pass
+
+
+class IndexRaises:
+    def __init__(self, error):
+        self.error = error
+
+    def __index__(self):
+        raise self.error
+
+
+class IterRaises:
+    def __init__(self, error):
+        self.error = error
+
+    def __iter__(self):
+        raise self.error
+
+
+@pytest.mark.parametrize("error", [KeyboardInterrupt, Interrupted, MemoryError])
+@pytest.mark.parametrize("selection", [lambda e: [1, IndexRaises(e())], lambda e: IterRaises(e())],
+                         ids=["__index__", "__iter__"])
+def test_exception_of_a_selection_item_goes_through(selection, error):
+    with pytest.raises(error):
+        molframe.run(DK / "at.cif", selection(error))
+
+
+def test_structure_text_with_only_carriage_returns_is_a_text():
+    text = text_of(DK / "at.cif")
+    with_crlf = molframe.run(text.replace("\n", "\r\n"), DK / "kesp.dat")
+    # A text, never a path: molframe reads it as one record, as the executable would.
+    with pytest.raises(molframe.InputError):
+        molframe.run(text.replace("\n", "\r"), DK / "kesp.dat")
+    assert with_crlf.report == molframe.run(text, DK / "kesp.dat").report
 
 
 def test_structure_as_text_path_or_pathlike():
@@ -274,7 +316,8 @@ def test_failure_raises_input_error_with_the_executables_diagnostic(name, struct
     kesp = selection if isinstance(selection, str) and selection != "all" else "\n1 2\n"
     folder = run_molframe(tmp_path / "run", structure, kesp)
     assert folder.status == 2
-    assert folder.err == f"molframe: {error}\n"
+    warnings = "".join(f"molframe: {warning}\n" for warning in error.warnings)
+    assert folder.err == warnings + f"molframe: {error}\n"
     assert (folder.report or "") == error.report
     location = f"{error.file}, record {error.record}" if error.record else error.file
     assert str(error) == f"{location}: {error.cause}"

@@ -50,8 +50,10 @@ TEST(Engine, GivesWhatTheFolderRunWrites) {
         EXPECT_EQ(result.report.text, scratch.read("at.dat")) << folder;
         EXPECT_EQ(result.xyz.text, scratch.read("mc.xyz")) << folder;
         EXPECT_TRUE(result.report.written && result.xyz.written) << folder;
-        const std::string note = result.stopNote.empty() ? "" : result.stopNote + "\n";
-        EXPECT_EQ(note, run.err) << folder;
+        std::string printed;
+        for (const std::string& warning : result.warnings) printed += "molframe: " + warning + "\n";
+        if (!result.stopNote.empty()) printed += result.stopNote + "\n";
+        EXPECT_EQ(printed, run.err) << folder;
     }
 }
 

@@ -1,6 +1,8 @@
 // A run in a folder at the edges of the file system: write errors, links standing where the
 // outputs go, inputs that are not regular files, messages with raw bytes, help and version.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +32,16 @@ using test::sourcePath;
 void copySample(const Scratch& folder) {
     folder.write("at.cif", readFile(sourcePath("examples/dk-ml7-66/at.cif")));
     folder.write("kesp.dat", readFile(sourcePath("examples/dk-ml7-66/kesp.dat")));
+}
+
+/// The reading warnings of the sample, as a run that goes through prints them before anything
+/// else (some of its coordinates have a digit more than molframe reads).
+std::string sampleWarnings() {
+    Scratch folder;
+    copySample(folder);
+    const test::ProcessResult run = runMolframeIn(folder.path());
+    EXPECT_EQ(run.status, 0);
+    return run.err;
 }
 
 // A stop signal during the run ends it by the signal, with the old outputs as they were and
@@ -104,6 +117,43 @@ TEST(FolderRun, AKilledRunLeavesEachOutputOldOrNewAndWhole) {
     EXPECT_GT(sawNew, 0);
 }
 
+/// True when /proc/locks shows the process waiting for a flock ("1: -> FLOCK ... <pid> ...").
+bool waitsForFlock(pid_t pid) {
+    std::istringstream locks(readFile("/proc/locks"));
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, access, owner;
+        fields >> number >> arrow >> kind >> advisory >> access >> owner;
+        if (arrow == "->" && kind == "FLOCK" && owner == std::to_string(pid)) return true;
+    }
+    return false;
+}
+
+// Another run replacing its outputs in the folder (here: this test, holding the folder's lock
+// as such a run does) holds a run back until it is done, so the two outputs of the folder
+// always come from one run.
+TEST(FolderRun, OutputsWaitForAnotherRunReplacingItsOwn) {
+    Scratch folder;
+    copySample(folder);
+    folder.write("at.dat", "old report\n");
+    folder.write("mc.xyz", "old xyz\n");
+    const int lock = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    test::BackgroundProgram run(MOLFRAME_EXE, {}, folder.path());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!waitsForFlock(run.pid()) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(waitsForFlock(run.pid()));
+    EXPECT_EQ(folder.read("at.dat"), "old report\n");
+    EXPECT_EQ(folder.read("mc.xyz"), "old xyz\n");
+    ::close(lock);
+    EXPECT_EQ(run.wait().status, 0);
+    EXPECT_NE(folder.read("at.dat"), "old report\n");
+    EXPECT_NE(folder.read("mc.xyz"), "old xyz\n");
+}
+
 TEST(FolderRun, WriteErrorLeavesTheOldOutputsAndNoTemporaryFile) {
     Scratch folder;
     copySample(folder);
@@ -113,7 +163,7 @@ TEST(FolderRun, WriteErrorLeavesTheOldOutputsAndNoTemporaryFile) {
     const test::ProcessResult result = test::runProgram(
         "/bin/bash", {"-c", std::string("ulimit -f 4; exec ") + MOLFRAME_EXE}, folder.path());
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "molframe: at.dat: cannot write: File too large\n");
+    EXPECT_EQ(result.err, sampleWarnings() + "molframe: at.dat: cannot write: File too large\n");
     EXPECT_EQ(folder.read("at.dat"), "old report\n");
     EXPECT_EQ(folder.read("mc.xyz"), "old xyz\n");
     EXPECT_EQ(namesIn(folder.path()),
@@ -211,7 +261,8 @@ TEST(FolderRun, RawBytesOfTheInputAreShownEscaped) {
     folder.write("kesp.dat", std::string("1\0\x1b", 3) + "1\n");
     const test::ProcessResult result = runMolframeIn(folder.path());
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "molframe: kesp.dat, record 1: bad integer \"\\x00\" in column 2\n");
+    EXPECT_EQ(result.err, sampleWarnings() +
+                              "molframe: kesp.dat, record 1: bad integer \"\\x00\" in column 2\n");
 }
 
 TEST(FolderRun, HelpAndVersionTouchNoFile) {

@@ -235,7 +235,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "x.cif: data_c: no value for _cell_length_b"},
         ErrorCase{"unknownLength",
                   "data_c\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c ?\n" + sitesOnly,
-                  "x.cif: data_c: no value for _cell_length_c"}),
+                  "x.cif: data_c: no value for _cell_length_c"},
+        // gemmi's messages for names given twice, in any letter case
+        ErrorCase{"duplicateBlock", "data_a\n_x 1\ndata_b\n_x 1\ndata_A\n_x 1\n",
+                  "x.cif: duplicate block name: A"},
+        ErrorCase{"duplicateTag", "data_a\n_x 1\n_y 2\n_X 3\n",
+                  "x.cif:4 in data_a: duplicate tag _X"},
+        ErrorCase{"duplicateLoopTag", "data_a\n_x 1\nloop_\n_y\n_x\n1 2\n",
+                  "x.cif:3 in data_a: duplicate tag _x"},
+        ErrorCase{"flatCell",
+                  "data_c\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
+                  "_cell_angle_alpha 120\n_cell_angle_beta 120\n_cell_angle_gamma 120\n" +
+                      sitesOnly,
+                  "x.cif: the cell has no volume, so no molecule can be grown"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TypeSymbolOfLabelTest, OneLetterOrTwoWhenTheSecondIsLowerCase) {
