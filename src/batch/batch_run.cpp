@@ -10,6 +10,8 @@
 
 #include "batch/batch_message.hpp"
 #include "batch/batch_options.hpp"
+#include "batch/batch_progress.hpp"
+#include "batch/batch_record.hpp"
 #include "batch/batch_structure.hpp"
 #include "batch/batch_workers.hpp"
 #include "draw/report_page.hpp"
@@ -25,8 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--timeout SECONDS] "
-    "[-o DIR] INPUT.cif...";
+    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--resume] [--progress] "
+    "[--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+    "       molframe-batch --merge OUT SUMMARY.tsv...";
 
 constexpr const char* help =
     "Imports every structure file (any CIF) and runs molframe on it, each in a process of its\n"
@@ -41,8 +44,14 @@ constexpr const char* help =
     "                     <name>-mN.xyz each, instead of the asymmetric unit\n"
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
     "                     a picture (<name>.svg) of each structure that went through\n"
+    "  --resume           run only the structures whose results in DIR are not current\n"
+    "                     (same input content, options and molframe version)\n"
+    "  --progress         a progress line every 10 s even when standard error is no\n"
+    "                     terminal (on a terminal it is shown anyway)\n"
     "  --timeout SECONDS  time for one structure (default: 60; 0: no limit)\n"
     "  -o DIR             the output folder\n"
+    "  --merge OUT        writes the summaries given as one, with one heading, to OUT\n"
+    "                     ('-': standard output)\n"
     "\n"
     "Statuses: ok, import-failed, run-failed, network, crashed, timeout, not-run,\n"
     "write-failed.\n"
@@ -76,30 +85,62 @@ class Batch {
         return toRun;
     }
 
-    /// The message of one structure, made in a worker process.
+    /// The message of one structure, made in a worker process: under --resume the rows of its
+    /// record when they are current, else its rows made now, with its results and its record
+    /// written (the parent then only collects rows, so that N workers run N structures at once).
     std::string work(std::size_t input) const {
-        return encodeRows(runStructureFile(options_.inputs[input], selection_, options_.molecules));
+        const std::string& file = options_.inputs[input];
+        std::string problem;
+        const std::optional<std::string> text = readInputFile(file, problem);
+        if (!text) {
+            std::vector<RowResult> rows = {
+                {rowWithoutResults(file, RowStatus::importFailed, problem), "", "", std::nullopt}};
+            placeAll(input, rows);
+            return encodeStructure(false, rows);
+        }
+        const std::string key = recordKey(MOLFRAME_VERSION, file, *text, options_.molecules,
+                                          options_.report, selection_);
+        const fs::path record = recordPath(options_.outputDir, stems_[input]);
+        if (options_.resume) {
+            if (const auto rows = currentRows(record, key, options_.outputDir)) {
+                return encodeStructure(true, *rows);
+            }
+        }
+        std::vector<RowResult> rows = runStructureText(file, *text, selection_, options_.molecules);
+        placeAll(input, rows);
+        keepRecord(record, key, rows);
+        for (RowResult& result : rows) {
+            // The texts are in their files now; only the report page draws the molecules.
+            result.report.clear();
+            result.xyz.clear();
+            if (!result.row.succeeded() || !options_.report) result.run.reset();
+        }
+        return encodeStructure(false, rows);
     }
 
-    /// Takes the outcome of a structure: its rows, with its results written, or the row that
-    /// says why there are none. `stopSignal` is the signal that stopped the batch, or 0.
-    void finish(std::size_t input, const JobOutcome& outcome, int stopSignal) {
-        std::optional<std::vector<RowResult>> results;
-        if (outcome.end == JobEnd::sent) results = decodeRows(outcome.message);
-        if (!results) results = {{{rowOfEnd(input, outcome, stopSignal), "", "", std::nullopt}}};
+    /// Takes the outcome of a structure: its rows, or the row that says why there are none.
+    /// `stopSignal` is the signal that stopped the batch, or 0. True when its rows were current.
+    bool finish(std::size_t input, const JobOutcome& outcome, int stopSignal) {
+        std::optional<StructureMessage> message;
+        if (outcome.end == JobEnd::sent) message = decodeStructure(outcome.message);
+        if (!message) {
+            // No results of an earlier batch stay under the name of a structure that has none.
+            if (options_.molecules) {
+                removeMoleculesFrom(input, 1);
+            } else {
+                removeResults(resultPaths(options_.outputDir, stems_[input]));
+            }
+            message = StructureMessage{
+                false, {{rowOfEnd(input, outcome, stopSignal), "", "", std::nullopt}}};
+        }
         rows_[input].clear();
         runs_[input].clear();
-        std::size_t molecules = 0;
-        for (RowResult& result : *results) {
-            place(input, result);
-            if (!result.row.molecule.empty()) ++molecules;
-            // Only the report page draws the molecules: without it they are not kept.
-            if (!result.row.succeeded() || !options_.report) result.run.reset();
+        for (RowResult& result : message->rows) {
             if (result.run) result.run->name = result.row.results;
             rows_[input].push_back(std::move(result.row));
-            runs_[input].push_back(std::move(result.run));
+            if (options_.report) runs_[input].push_back(std::move(result.run));
         }
-        if (options_.molecules) removeMoleculesFrom(input, molecules + 1);
+        return message->current;
     }
 
     /// Every row, in the order of the inputs.
@@ -163,7 +204,7 @@ class Batch {
     /// results of that name behind (an earlier batch's would not match the row). A row of a
     /// file under --molecules that is no molecule's touches no file: its name is the input's
     /// stem, which may be another input's molecule's ("a-m1.cif" and molecule 1 of "a.cif").
-    void place(std::size_t input, RowResult& result) {
+    void place(std::size_t input, RowResult& result) const {
         if (options_.molecules && result.row.molecule.empty()) return;
         const std::string stem = resultStem(stems_[input], result.row.molecule);
         const auto paths = resultPaths(options_.outputDir, stem);
@@ -184,9 +225,38 @@ class Batch {
         removeResults(paths);
     }
 
+    /// Places every row of the input (place), and with --molecules removes an earlier batch's
+    /// results of molecules beyond those it has now.
+    void placeAll(std::size_t input, std::vector<RowResult>& rows) const {
+        std::size_t molecules = 0;
+        for (RowResult& result : rows) {
+            place(input, result);
+            if (!result.row.molecule.empty()) ++molecules;
+        }
+        if (options_.molecules) removeMoleculesFrom(input, molecules + 1);
+    }
+
+    /// Writes the record of rows that any run of the same input would give again, written whole
+    /// after the results it speaks for; takes an earlier one away otherwise, so that the
+    /// structure runs again next time.
+    void keepRecord(const fs::path& record, const std::string& key,
+                    const std::vector<RowResult>& rows) const {
+        if (inputFiles_.holds(record)) return;
+        const bool recorded = std::all_of(rows.begin(), rows.end(), [](const RowResult& result) {
+            return isRecorded(result.row.status);
+        });
+        if (recorded) {
+            const std::string text = recordText(key, rows);
+            const FileText files[] = {{record, text}};
+            // A record that cannot be written costs only a run of the structure next time.
+            if (!writeFilesWhole(files)) return;
+        }
+        ::unlink(record.c_str());
+    }
+
     /// Removes an earlier batch's results of the input's molecules from `first` on, as far as
     /// they go on without a gap (molecules are numbered from 1).
-    void removeMoleculesFrom(std::size_t input, std::size_t first) {
+    void removeMoleculesFrom(std::size_t input, std::size_t first) const {
         for (std::size_t number = first;; ++number) {
             const auto paths =
                 resultPaths(options_.outputDir, resultStem(stems_[input], std::to_string(number)));
@@ -219,8 +289,8 @@ std::optional<std::string> readSelection(const BatchOptions& options, std::strin
     return readInputFile(*options.kespFile, problem);
 }
 
-/// Makes the output folder and takes away an earlier summary, which would no longer match the
-/// results; false with the problem when that cannot be done.
+/// Makes the output folder with its folder of records and takes away an earlier summary, which
+/// would no longer match the results; false with the problem when that cannot be done.
 bool prepareOutputFolder(const BatchOptions& options, const InputFiles& inputs,
                          std::string& problem) {
     std::error_code code;
@@ -238,13 +308,51 @@ bool prepareOutputFolder(const BatchOptions& options, const InputFiles& inputs,
         problem = summary.string() + ": cannot replace: " + std::strerror(errno);
         return false;
     }
+    const fs::path records = fs::path(options.outputDir) / recordFolder;
+    fs::create_directory(records, code);
+    if (code) {
+        problem = records.string() + ": cannot make the folder: " + code.message();
+        return false;
+    }
     return true;
+}
+
+/// --merge OUT SUMMARY.tsv...: the summaries as one with one heading, written whole to OUT or
+/// to `out` for "-". 0, or 2 with one line on `err` for a summary that cannot be read or is no
+/// summary of molframe-batch, or an OUT that cannot be written or is one of them.
+int runMerge(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    const auto fail = [&err](const std::string& message) {
+        err << "molframe-batch: " << message << "\n";
+        return 2;
+    };
+    if (args.size() < 2)
+        return fail("--merge needs an output and summaries\n" + std::string(usage));
+    const std::string& target = args[0];
+    const std::span<const std::string> inputs = args.subspan(1);
+    std::vector<std::string> summaries;
+    for (const std::string& input : inputs) {
+        std::string problem;
+        std::optional<std::string> text = readInputFile(input, problem);
+        if (!text) return fail(problem);
+        summaries.push_back(std::move(*text));
+    }
+    std::size_t bad = 0;
+    const std::optional<std::string> merged = mergeSummaryTsv(summaries, bad);
+    if (!merged) return fail(inputs[bad] + ": not a summary of molframe-batch (its first line)");
+    if (target == "-") {
+        out << *merged << std::flush;
+        return out ? 0 : 2;
+    }
+    if (InputFiles(inputs).holds(target)) return fail(target + ": is an input; not replaced");
+    const FileText files[] = {{target, *merged}};
+    if (const std::optional<std::string> failure = writeFilesWhole(files)) return fail(*failure);
+    return 0;
 }
 
 }  // namespace
 
 int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                    bool showProgress) {
+                    bool errIsTerminal) {
     const auto fail = [&err](const std::string& message) {
         err << "molframe-batch: " << message << "\n";
         return 2;
@@ -255,6 +363,7 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         out << usage << "\n\n" << help;
         return 0;
     }
+    if (!args.empty() && args[0] == "--merge") return runMerge(args.subspan(1), out, err);
     std::string problem;
     const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
     const std::optional<BatchOptions> options = parseBatchOptions(args, cores, problem);
@@ -269,26 +378,23 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
     StopSignals signals;
     Batch batch(*options, std::move(selection));
     const std::vector<std::size_t> toRun = batch.inputsToRun();
-    const std::size_t total = options->inputs.size();
-    std::size_t done = total - toRun.size();
-    std::size_t failed = done;
-    const auto showDone = [&] {
-        if (!showProgress) return;
-        err << "\rmolframe-batch: " << done << " of " << total << " done, " << failed << " failed"
-            << std::flush;
-    };
+    ProgressCounts counts{options->inputs.size(), options->inputs.size() - toRun.size(), 0, 0};
+    counts.failed = counts.done;
+    ProgressDisplay progress(err, errIsTerminal       ? ProgressStyle::terminal
+                                  : options->progress ? ProgressStyle::log
+                                                      : ProgressStyle::off);
     const int stopSignal = runInWorkers(
         toRun.size(), {options->jobs, options->timeout}, signals,
         [&](std::size_t k) { return batch.work(toRun[k]); },
         [&](std::size_t k, JobOutcome outcome) {
-            batch.finish(toRun[k], outcome, signals.received());
+            if (batch.finish(toRun[k], outcome, signals.received())) ++counts.current;
             const std::vector<SummaryRow>& rows = batch.rowsOf(toRun[k]);
-            ++done;
+            ++counts.done;
             if (!std::all_of(rows.begin(), rows.end(), [](auto& row) { return row.succeeded(); }))
-                ++failed;
-            if (signals.received() == 0) showDone();
+                ++counts.failed;
+            if (signals.received() == 0) progress.show(counts, counts.done == counts.total);
         });
-    if (showProgress) err << "\n";
+    progress.finish();
     if (stopSignal != 0) {
         err << "molframe-batch: stopped by " << signalName(stopSignal)
             << "; structures not done are marked not-run\n";

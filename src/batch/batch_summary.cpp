@@ -136,4 +136,20 @@ std::string formatSummaryTsv(std::span<const SummaryRow> rows) {
     return tsv;
 }
 
+std::optional<std::string> mergeSummaryTsv(std::span<const std::string> summaries,
+                                           std::size_t& bad) {
+    const std::string heading = formatSummaryTsv({});
+    std::string merged = heading;
+    for (std::size_t k = 0; k < summaries.size(); ++k) {
+        const std::string& summary = summaries[k];
+        if (!summary.starts_with(heading)) {
+            bad = k;
+            return std::nullopt;
+        }
+        merged.append(summary, heading.size());
+        if (!merged.ends_with('\n')) merged += '\n';
+    }
+    return merged;
+}
+
 }  // namespace molframe::tools

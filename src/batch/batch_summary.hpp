@@ -56,4 +56,10 @@ std::string formatSummaryTable(std::span<const SummaryRow> rows);
 /// line ends in a field become blanks.
 std::string formatSummaryTsv(std::span<const SummaryRow> rows);
 
+/// Summaries of formatSummaryTsv as one: the heading once, then the rows of each in the order
+/// given (a last line without its line end gets one). std::nullopt, with the index of the first
+/// text that does not start with the heading line in `bad`, when one is no such summary.
+std::optional<std::string> mergeSummaryTsv(std::span<const std::string> summaries,
+                                           std::size_t& bad);
+
 }  // namespace molframe::tools

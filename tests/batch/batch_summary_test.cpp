@@ -82,5 +82,26 @@ TEST(BatchSummaryTest, EveryStatusIsOneWordThatReadsBack) {
     EXPECT_FALSE(statusOfWord("").has_value());
 }
 
+TEST(BatchSummaryTest, MergedSummariesHaveOneHeadingAndEveryRowInOrder) {
+    const std::string first = formatSummaryTsv(std::span(rows).subspan(0, 1));
+    const std::string second = formatSummaryTsv(std::span(rows).subspan(1));
+    const std::string empty = formatSummaryTsv({});
+    std::size_t bad = 99;
+    const std::string summaries[] = {first, empty, second};
+    EXPECT_EQ(mergeSummaryTsv(summaries, bad), formatSummaryTsv(rows));
+    EXPECT_EQ(bad, 99u);
+    // A last line without its line end is ended.
+    const std::string cut[] = {second.substr(0, second.size() - 1), first};
+    const std::string heading = empty;
+    EXPECT_EQ(mergeSummaryTsv(cut, bad),
+              heading + second.substr(heading.size()) + first.substr(heading.size()));
+    const std::string notSummaries[] = {first, "file\tmolecule\n", second};
+    EXPECT_EQ(mergeSummaryTsv(notSummaries, bad), std::nullopt);
+    EXPECT_EQ(bad, 1u);
+    const std::string headingCut[] = {heading.substr(0, heading.size() - 1)};
+    EXPECT_EQ(mergeSummaryTsv(headingCut, bad), std::nullopt);
+    EXPECT_EQ(bad, 0u);
+}
+
 }  // namespace
 }  // namespace molframe::tools
