@@ -61,35 +61,29 @@ constexpr const char* help =
 /// One batch as its parent process keeps it: what to run, where results go, what came back.
 class Batch {
   public:
-    Batch(const BatchOptions& options, std::optional<std::string> selection)
+    Batch(const BatchOptions& options, InputFiles inputFiles, std::optional<std::string> selection)
         : options_(options),
           stems_(outputStems(options.inputs)),
-          inputFiles_(options.inputs),
+          inputFiles_(std::move(inputFiles)),
           selection_(std::move(selection)),
           rows_(options.inputs.size()),
           runs_(options.inputs.size()) {}
-
-    /// The inputs to run: all but those whose results would land on an input, which get
-    /// their row now (the names of molecules' results are known only after their run).
-    std::vector<std::size_t> inputsToRun() {
-        std::vector<std::size_t> toRun;
-        for (std::size_t k = 0; k < options_.inputs.size(); ++k) {
-            const auto clash = options_.molecules ? std::nullopt : inputInTheWay(stems_[k]);
-            if (clash) {
-                rows_[k] = {rowWithoutResults(options_.inputs[k], RowStatus::writeFailed,
-                                              clash->string() + ": is an input; not replaced")};
-            } else {
-                toRun.push_back(k);
-            }
-        }
-        return toRun;
-    }
 
     /// The message of one structure, made in a worker process: under --resume the rows of its
     /// record when they are current, else its rows made now, with its results and its record
     /// written (the parent then only collects rows, so that N workers run N structures at once).
     std::string work(std::size_t input) const {
         const std::string& file = options_.inputs[input];
+        // Results that would land on an input: not run (the names of molecules' results are
+        // known only after their run).
+        const auto clash = options_.molecules ? std::nullopt : inputInTheWay(stems_[input]);
+        if (clash) {
+            const RowResult row = {
+                rowWithoutResults(file, RowStatus::writeFailed,
+                                  clash->string() + ": is an input; not replaced"),
+                "", "", std::nullopt};
+            return encodeStructure(false, std::span(&row, 1));
+        }
         std::string problem;
         const std::optional<std::string> text = readInputFile(file, problem);
         if (!text) {
@@ -373,26 +367,28 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         selection = readSelection(*options, problem);
         if (!selection) return fail(problem);
     }
-    if (!prepareOutputFolder(*options, InputFiles(options->inputs), problem)) return fail(problem);
+    InputFiles inputFiles(options->inputs);
+    if (!prepareOutputFolder(*options, inputFiles, problem)) return fail(problem);
 
     StopSignals signals;
-    Batch batch(*options, std::move(selection));
-    const std::vector<std::size_t> toRun = batch.inputsToRun();
-    ProgressCounts counts{options->inputs.size(), options->inputs.size() - toRun.size(), 0, 0};
-    counts.failed = counts.done;
+    Batch batch(*options, std::move(inputFiles), std::move(selection));
+    ProgressCounts counts{options->inputs.size(), 0, 0, 0};
     ProgressDisplay progress(err, errIsTerminal       ? ProgressStyle::terminal
                                   : options->progress ? ProgressStyle::log
                                                       : ProgressStyle::off);
     const int stopSignal = runInWorkers(
-        toRun.size(), {options->jobs, options->timeout}, signals,
-        [&](std::size_t k) { return batch.work(toRun[k]); },
-        [&](std::size_t k, JobOutcome outcome) {
-            if (batch.finish(toRun[k], outcome, signals.received())) ++counts.current;
-            const std::vector<SummaryRow>& rows = batch.rowsOf(toRun[k]);
+        options->inputs.size(), {options->jobs, options->timeout}, signals,
+        [&](std::size_t input) { return batch.work(input); },
+        [&](std::size_t input, JobOutcome outcome) {
+            // Only a structure ended by a stop asks which signal it was (a read of the pipe).
+            const bool stopped =
+                outcome.end == JobEnd::stopped || outcome.end == JobEnd::notStarted;
+            if (batch.finish(input, outcome, stopped ? signals.received() : 0)) ++counts.current;
+            const std::vector<SummaryRow>& rows = batch.rowsOf(input);
             ++counts.done;
             if (!std::all_of(rows.begin(), rows.end(), [](auto& row) { return row.succeeded(); }))
                 ++counts.failed;
-            if (signals.received() == 0) progress.show(counts, counts.done == counts.total);
+            if (!stopped) progress.show(counts, counts.done == counts.total);
         });
     progress.finish();
     if (stopSignal != 0) {
