@@ -66,8 +66,9 @@ class Batch {
           stems_(outputStems(options.inputs)),
           inputFiles_(std::move(inputFiles)),
           selection_(std::move(selection)),
-          rows_(options.inputs.size()),
-          runs_(options.inputs.size()) {}
+          lines_(options.inputs.size()),
+          rows_(options.report ? options.inputs.size() : 0),
+          runs_(options.report ? options.inputs.size() : 0) {}
 
     /// The message of one structure, made in a worker process: under --resume the rows of its
     /// record when they are current, else its rows made now, with its results and its record
@@ -112,9 +113,15 @@ class Batch {
         return encodeStructure(false, rows);
     }
 
+    /// What became of a structure.
+    struct Finished {
+        bool current = false;  ///< its rows were those of its record
+        bool failed = false;   ///< a row of it is not ok
+    };
+
     /// Takes the outcome of a structure: its rows, or the row that says why there are none.
-    /// `stopSignal` is the signal that stopped the batch, or 0. True when its rows were current.
-    bool finish(std::size_t input, const JobOutcome& outcome, int stopSignal) {
+    /// `stopSignal` is the signal that stopped the batch, or 0.
+    Finished finish(std::size_t input, const JobOutcome& outcome, int stopSignal) {
         std::optional<StructureMessage> message;
         if (outcome.end == JobEnd::sent) message = decodeStructure(outcome.message);
         if (!message) {
@@ -127,29 +134,36 @@ class Batch {
             message = StructureMessage{
                 false, {{rowOfEnd(input, outcome, stopSignal), "", "", std::nullopt}}};
         }
-        rows_[input].clear();
-        runs_[input].clear();
-        for (RowResult& result : message->rows) {
-            if (result.run) result.run->name = result.row.results;
-            rows_[input].push_back(std::move(result.row));
-            if (options_.report) runs_[input].push_back(std::move(result.run));
+        std::vector<SummaryRow> rows;
+        for (RowResult& result : message->rows) rows.push_back(std::move(result.row));
+        lines_[input] = summaryTsvLines(rows);
+        const bool failed = !std::all_of(rows.begin(), rows.end(),
+                                         [](const SummaryRow& row) { return row.succeeded(); });
+        if (options_.report) {
+            // Only the report page draws the molecules, and needs the rows whole.
+            runs_[input].clear();
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                std::optional<FinishedRun>& run = message->rows[k].run;
+                if (run) run->name = rows[k].results;
+                runs_[input].push_back(std::move(run));
+            }
+            rows_[input] = std::move(rows);
         }
-        return message->current;
+        return {message->current, failed};
     }
 
-    /// Every row, in the order of the inputs.
-    std::vector<SummaryRow> rows() const {
-        std::vector<SummaryRow> all;
-        for (const std::vector<SummaryRow>& rows : rows_) {
-            all.insert(all.end(), rows.begin(), rows.end());
-        }
-        return all;
+    /// The summary as tab-separated values, rows in the order of the inputs.
+    std::string summaryTsv() const {
+        std::size_t size = 0;
+        for (const std::string& lines : lines_) size += lines.size();
+        std::string tsv = formatSummaryTsv({});
+        tsv.reserve(tsv.size() + size);
+        for (const std::string& lines : lines_) tsv += lines;
+        return tsv;
     }
 
-    const std::vector<SummaryRow>& rowsOf(std::size_t input) const { return rows_[input]; }
-
-    /// The rows of the report page, in the order of rows(): each with the name of its results
-    /// and, when it went through, its molecule to draw.
+    /// The rows of the report page (under --report), in the order of the inputs: each with the
+    /// name of its results and, when it went through, its molecule to draw.
     std::vector<ReportRow> reportRows() const {
         std::vector<ReportRow> reportRows;
         for (std::size_t input = 0; input < rows_.size(); ++input) {
@@ -274,7 +288,8 @@ class Batch {
     std::vector<std::string> stems_;
     InputFiles inputFiles_;
     std::optional<std::string> selection_;
-    std::vector<std::vector<SummaryRow>> rows_;
+    std::vector<std::string> lines_;  ///< each input's lines of the summary (summaryTsvLines)
+    std::vector<std::vector<SummaryRow>> rows_;  ///< each input's rows, for the report page only
     std::vector<std::vector<std::optional<FinishedRun>>> runs_;  ///< beside rows_, for the page
 };
 
@@ -383,11 +398,10 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
             // Only a structure ended by a stop asks which signal it was (a read of the pipe).
             const bool stopped =
                 outcome.end == JobEnd::stopped || outcome.end == JobEnd::notStarted;
-            if (batch.finish(input, outcome, stopped ? signals.received() : 0)) ++counts.current;
-            const std::vector<SummaryRow>& rows = batch.rowsOf(input);
+            const auto finished = batch.finish(input, outcome, stopped ? signals.received() : 0);
             ++counts.done;
-            if (!std::all_of(rows.begin(), rows.end(), [](auto& row) { return row.succeeded(); }))
-                ++counts.failed;
+            counts.current += finished.current ? 1 : 0;
+            counts.failed += finished.failed ? 1 : 0;
             if (!stopped) progress.show(counts, counts.done == counts.total);
         });
     progress.finish();
@@ -396,12 +410,11 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
             << "; structures not done are marked not-run\n";
     }
 
-    const std::vector<SummaryRow> rows = batch.rows();
-    const std::string tsv = formatSummaryTsv(rows);
+    const std::string tsv = batch.summaryTsv();
     const FileText summary[] = {{fs::path(options->outputDir) / "summary.tsv", tsv}};
     const std::optional<std::string> summaryFailure = writeFilesWhole(summary);
     if (summaryFailure) err << "molframe-batch: " << *summaryFailure << "\n";
-    out << formatSummaryTable(rows) << std::flush;
+    writeSummaryTableOfTsv(tsv, out);
     bool reportFailed = false;
     if (options->report) {
         for (const std::string& reportProblem :
@@ -412,8 +425,7 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
     }
 
     if (stopSignal != 0) return 128 + stopSignal;
-    const bool allSucceeded = std::all_of(rows.begin(), rows.end(),
-                                          [](const SummaryRow& row) { return row.succeeded(); });
+    const bool allSucceeded = counts.failed == 0;
     return allSucceeded && !summaryFailure && !reportFailed ? 0 : 1;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,24 @@ TEST(BatchSummaryTest, MergedSummariesHaveOneHeadingAndEveryRowInOrder) {
     const std::string headingCut[] = {heading.substr(0, heading.size() - 1)};
     EXPECT_EQ(mergeSummaryTsv(headingCut, bad), std::nullopt);
     EXPECT_EQ(bad, 0u);
+}
+
+// A batch keeps its rows as lines of the TSV summary and writes the console table from them.
+TEST(BatchSummaryTest, TheTableOfTheTsvIsTheTableOfItsRows) {
+    EXPECT_EQ(formatSummaryTsv(rows), formatSummaryTsv({}) + summaryTsvLines(rows));
+    std::vector<SummaryRow> blanked = rows;  // the TSV has blanks for tabs and line ends
+    for (SummaryRow& row : blanked) {
+        for (std::string* text : {&row.diagnostic, &row.note}) {
+            std::replace_if(
+                text->begin(), text->end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
+        }
+    }
+    std::ostringstream table;
+    writeSummaryTableOfTsv(formatSummaryTsv(rows), table);
+    EXPECT_EQ(table.str(), formatSummaryTable(blanked));
+    std::ostringstream empty;
+    writeSummaryTableOfTsv(formatSummaryTsv({}), empty);
+    EXPECT_EQ(empty.str(), formatSummaryTable({}));
 }
 
 }  // namespace
