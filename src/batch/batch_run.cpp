@@ -66,6 +66,7 @@ class Batch {
           stems_(outputStems(options.inputs)),
           inputFiles_(std::move(inputFiles)),
           selection_(std::move(selection)),
+          summary_(formatSummaryTsv({})),
           lines_(options.inputs.size()),
           rows_(options.report ? options.inputs.size() : 0),
           runs_(options.report ? options.inputs.size() : 0) {}
@@ -125,6 +126,7 @@ class Batch {
         std::optional<StructureMessage> message;
         if (outcome.end == JobEnd::sent) message = decodeStructure(outcome.message);
         if (!message) {
+            workerEnded_ = workerEnded_ || outcome.end != JobEnd::notStarted;
             // No results of an earlier batch stay under the name of a structure that has none.
             if (options_.molecules) {
                 removeMoleculesFrom(input, 1);
@@ -137,6 +139,7 @@ class Batch {
         std::vector<SummaryRow> rows;
         for (RowResult& result : message->rows) rows.push_back(std::move(result.row));
         lines_[input] = summaryTsvLines(rows);
+        takeIntoSummary();
         const bool failed = !std::all_of(rows.begin(), rows.end(),
                                          [](const SummaryRow& row) { return row.succeeded(); });
         if (options_.report) {
@@ -152,15 +155,18 @@ class Batch {
         return {message->current, failed};
     }
 
-    /// The summary as tab-separated values, rows in the order of the inputs.
-    std::string summaryTsv() const {
-        std::size_t size = 0;
-        for (const std::string& lines : lines_) size += lines.size();
-        std::string tsv = formatSummaryTsv({});
-        tsv.reserve(tsv.size() + size);
-        for (const std::string& lines : lines_) tsv += lines;
-        return tsv;
+    /// Removes what workers ended in the middle of writing (at the time limit, by a stop or a
+    /// crash) left: temporary files in the output folder and its records' folder. Only once no
+    /// worker is left.
+    void removeLeftTemporaries() const {
+        if (!workerEnded_) return;
+        molframe::removeLeftTemporaries(options_.outputDir);
+        molframe::removeLeftTemporaries(fs::path(options_.outputDir) / recordFolder);
     }
+
+    /// The summary as tab-separated values, rows in the order of the inputs, once every
+    /// structure is finished.
+    const std::string& summaryTsv() const { return summary_; }
 
     /// The rows of the report page (under --report), in the order of the inputs: each with the
     /// name of its results and, when it went through, its molecule to draw.
@@ -179,6 +185,15 @@ class Batch {
     }
 
   private:
+    /// Appends the lines of the structures finished in the order of the inputs to the summary,
+    /// and lets them go: the parent holds each structure's lines once.
+    void takeIntoSummary() {
+        for (; summarised_ < lines_.size() && !lines_[summarised_].empty(); ++summarised_) {
+            summary_ += lines_[summarised_];
+            std::string().swap(lines_[summarised_]);
+        }
+    }
+
     /// A result path of the stem that is an input itself.
     std::optional<fs::path> inputInTheWay(const std::string& stem) const {
         for (const fs::path& path : resultPaths(options_.outputDir, stem)) {
@@ -288,7 +303,10 @@ class Batch {
     std::vector<std::string> stems_;
     InputFiles inputFiles_;
     std::optional<std::string> selection_;
-    std::vector<std::string> lines_;  ///< each input's lines of the summary (summaryTsvLines)
+    bool workerEnded_ = false;  ///< a worker was killed or died on a structure
+    std::string summary_;  ///< the summary's heading and the lines of the inputs before summarised_
+    std::size_t summarised_ = 0;
+    std::vector<std::string> lines_;  ///< the lines of inputs finished ahead of summarised_
     std::vector<std::vector<SummaryRow>> rows_;  ///< each input's rows, for the report page only
     std::vector<std::vector<std::optional<FinishedRun>>> runs_;  ///< beside rows_, for the page
 };
@@ -405,12 +423,13 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
             if (!stopped) progress.show(counts, counts.done == counts.total);
         });
     progress.finish();
+    batch.removeLeftTemporaries();
     if (stopSignal != 0) {
         err << "molframe-batch: stopped by " << signalName(stopSignal)
             << "; structures not done are marked not-run\n";
     }
 
-    const std::string tsv = batch.summaryTsv();
+    const std::string& tsv = batch.summaryTsv();
     const FileText summary[] = {{fs::path(options->outputDir) / "summary.tsv", tsv}};
     const std::optional<std::string> summaryFailure = writeFilesWhole(summary);
     if (summaryFailure) err << "molframe-batch: " << *summaryFailure << "\n";
