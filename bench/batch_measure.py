@@ -8,7 +8,7 @@ from the records' modification times (each written when its structure was done).
 Prints one line of key=value pairs. The parent's own time (in nanoseconds, from
 /proc/<pid>/schedstat) and peak size (/proc/<pid>/status) are read every 20 ms until it ends:
 the last few milliseconds, after its workers ended, are not seen. The workers' time is the rest
-of what the system reports for the parent and its children (in clock ticks).
+of what wait4 reports for the parent and its children.
 """
 import os
 import subprocess
@@ -20,7 +20,11 @@ start = time.monotonic()
 process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 own = 0.0
 peak_kib = 0
-while process.poll() is None:
+while True:
+    # wait4 reaps it and gives the processor time of it and of its workers, which it waited for.
+    pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+    if pid != 0:
+        break
     try:
         with open(f"/proc/{process.pid}/schedstat") as schedstat:
             own = int(schedstat.read().split()[0]) / 1e9  # time on a processor
@@ -32,9 +36,8 @@ while process.poll() is None:
         pass
     time.sleep(0.02)
 wall = time.monotonic() - start
-# The child is reaped by poll(); the rusage of it and its workers comes from the children's.
-usage = os.times()
-total = usage.children_user + usage.children_system
+total = usage.ru_utime + usage.ru_stime
+returncode = os.waitstatus_to_exitcode(status)
 
 records = os.path.join(out_dir, ".records")
 times = sorted(os.stat(os.path.join(records, name)).st_mtime_ns for name in os.listdir(records))
@@ -51,4 +54,4 @@ if window >= 2:
     flat = (f" first_{window}_ms={per_structure_ms(0, window - 1):.3f}"
             f" last_{window}_ms={per_structure_ms(count - window, count - 1):.3f}")
 print(f"wall_s={wall:.3f} parent_cpu_s={own:.3f} workers_cpu_s={total - own:.3f} "
-      f"peak_parent_mib={peak_kib / 1024:.1f} records={count}{flat} status={process.returncode}")
+      f"peak_parent_mib={peak_kib / 1024:.1f} records={count}{flat} status={returncode}")
