@@ -136,4 +136,15 @@ std::optional<std::vector<RowResult>> decodeRows(std::string_view message) {
     return rows;
 }
 
+std::string encodeStructure(bool current, std::span<const RowResult> rows) {
+    return (current ? "c" : "r") + encodeRows(rows);
+}
+
+std::optional<StructureMessage> decodeStructure(std::string_view message) {
+    if (message.empty() || (message[0] != 'c' && message[0] != 'r')) return std::nullopt;
+    std::optional<std::vector<RowResult>> rows = decodeRows(message.substr(1));
+    if (!rows) return std::nullopt;
+    return StructureMessage{message[0] == 'c', std::move(*rows)};
+}
+
 }  // namespace molframe::tools

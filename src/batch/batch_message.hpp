@@ -21,4 +21,17 @@ std::string encodeRows(std::span<const RowResult> rows);
 /// or garbled (a worker that died while writing it).
 std::optional<std::vector<RowResult>> decodeRows(std::string_view message);
 
+/// A structure's message: its rows, and whether they were taken from its record (current
+/// results of an earlier batch) instead of being made now.
+struct StructureMessage {
+    bool current = false;
+    std::vector<RowResult> rows;
+};
+
+/// "c" for current rows, "r" for rows made now, then encodeRows of the rows.
+std::string encodeStructure(bool current, std::span<const RowResult> rows);
+
+/// The structure of a whole message of encodeStructure; std::nullopt as for decodeRows.
+std::optional<StructureMessage> decodeStructure(std::string_view message);
+
 }  // namespace molframe::tools

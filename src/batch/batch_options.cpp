@@ -63,6 +63,10 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
             options.molecules = true;
         } else if (arg == "--report") {
             options.report = true;
+        } else if (arg == "--resume") {
+            options.resume = true;
+        } else if (arg == "--progress") {
+            options.progress = true;
         } else if (arg == "--kesp") {
             options.kespFile = args[++i];
         } else if (arg == "-o") {

@@ -18,14 +18,16 @@ struct BatchOptions {
     std::optional<std::string> kespFile;  ///< --kesp FILE: one selection file for all
     bool molecules = false;               ///< --molecules: every molecule, not the whole file
     bool report = false;                  ///< --report: index.html and a picture of each result
+    bool resume = false;    ///< --resume: structures whose results are current are not run again
+    bool progress = false;  ///< --progress: a progress line even when standard error is no terminal
     std::string outputDir = "molframe-out";
     /// --timeout SECONDS: how long one structure may take; none for "--timeout 0"
     std::optional<std::chrono::milliseconds> timeout = std::chrono::seconds(60);
     std::vector<std::string> inputs;  ///< the structure files, in the order given
 };
 
-/// Reads "[-j N] [--kesp FILE] [--molecules] [--report] [--timeout SECONDS] [-o DIR]
-/// INPUT.cif..."; -j
+/// Reads "[-j N] [--kesp FILE] [--molecules] [--report] [--resume] [--progress]
+/// [--timeout SECONDS] [-o DIR] INPUT.cif..."; -j
 /// defaults to `defaultJobs`; SECONDS is a decimal number (0: no limit), kept to the
 /// millisecond.
 /// std::nullopt and the problem in `problem` on a bad command line.

@@ -10,6 +10,8 @@
 
 #include "batch/batch_message.hpp"
 #include "batch/batch_options.hpp"
+#include "batch/batch_progress.hpp"
+#include "batch/batch_record.hpp"
 #include "batch/batch_structure.hpp"
 #include "batch/batch_workers.hpp"
 #include "draw/report_page.hpp"
@@ -26,15 +28,17 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--timeout SECONDS] "
-    "[-o DIR] INPUT.cif...";
+    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--resume] [--progress] "
+    "[--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+    "       molframe-batch --merge OUT SUMMARY.tsv...";
 
 constexpr const char* help =
     "Imports every structure file (any CIF) and runs molframe on it, each in a process of its\n"
     "own, N at a time (default: all cores). Writes <name>.dat and <name>.xyz of each structure\n"
     "that went through and summary.tsv (file, molecule, formula, atoms, VL, VS, VV, status,\n"
     "results, diagnostic, note) into DIR (default: molframe-out), and the summary to standard\n"
-    "output.\n"
+    "output. What each structure's results were made from is recorded in DIR/.records/<name>,\n"
+    "so that a batch stopped or run again can be resumed with --resume.\n"
     "\n"
     "  -j N               structures at the same time\n"
     "  --kesp FILE        one selection file for every structure (default: every atom)\n"
@@ -42,8 +46,14 @@ constexpr const char* help =
     "                     <name>-mN.xyz each, instead of the asymmetric unit\n"
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
     "                     a picture (<name>.svg) of each structure that went through\n"
+    "  --resume           run only the structures whose results in DIR are not current\n"
+    "                     (same input content, options and molframe version)\n"
+    "  --progress         a progress line every 10 s even when standard error is no\n"
+    "                     terminal (on a terminal it is shown anyway)\n"
     "  --timeout SECONDS  time for one structure (default: 60; 0: no limit)\n"
     "  -o DIR             the output folder, made where missing\n"
+    "  --merge OUT        writes the summaries given as one, with one heading, to OUT\n"
+    "                     ('-': standard output)\n"
     "  --help, --version  this text, or the version\n"
     "\n"
     "Statuses: ok, import-failed, run-failed, network, crashed, timeout, not-run,\n"
@@ -61,69 +71,115 @@ std::vector<std::string> filesReadBy(const BatchOptions& options) {
 /// One batch as its parent process keeps it: what to run, where results go, what came back.
 class Batch {
   public:
-    Batch(const BatchOptions& options, std::optional<std::string> selection)
+    Batch(const BatchOptions& options, InputFiles inputFiles, std::optional<std::string> selection)
         : options_(options),
           stems_(outputStems(options.inputs)),
-          inputFiles_(filesReadBy(options)),
+          inputFiles_(std::move(inputFiles)),
           selection_(std::move(selection)),
-          rows_(options.inputs.size()),
-          runs_(options.inputs.size()) {}
+          summary_(formatSummaryTsv({})),
+          lines_(options.inputs.size()),
+          rows_(options.report ? options.inputs.size() : 0),
+          runs_(options.report ? options.inputs.size() : 0) {}
 
-    /// The inputs to run: all but those whose results would land on an input, which get
-    /// their row now (the names of molecules' results are known only after their run).
-    std::vector<std::size_t> inputsToRun() {
-        std::vector<std::size_t> toRun;
-        for (std::size_t k = 0; k < options_.inputs.size(); ++k) {
-            const auto clash = options_.molecules ? std::nullopt : inputInTheWay(stems_[k]);
-            if (clash) {
-                rows_[k] = {rowWithoutResults(options_.inputs[k], RowStatus::writeFailed,
-                                              clash->string() + ": is an input; not replaced")};
-            } else {
-                toRun.push_back(k);
+    /// The message of one structure, made in a worker process: under --resume the rows of its
+    /// record when they are current, else its rows made now, with its results and its record
+    /// written (the parent then only collects rows, so that N workers run N structures at once).
+    std::string work(std::size_t input) const {
+        const std::string& file = options_.inputs[input];
+        // Results that would land on an input: not run (the names of molecules' results are
+        // known only after their run).
+        const auto clash = options_.molecules ? std::nullopt : inputInTheWay(stems_[input]);
+        if (clash) {
+            const RowResult row = {
+                rowWithoutResults(file, RowStatus::writeFailed,
+                                  clash->string() + ": is an input; not replaced"),
+                "", "", std::nullopt};
+            return encodeStructure(false, std::span(&row, 1));
+        }
+        std::string problem;
+        const std::optional<std::string> text = readInputFile(file, problem);
+        if (!text) {
+            std::vector<RowResult> rows = {
+                {rowWithoutResults(file, RowStatus::importFailed, problem), "", "", std::nullopt}};
+            placeAll(input, rows);
+            return encodeStructure(false, rows);
+        }
+        const std::string key = recordKey(MOLFRAME_VERSION, file, *text, options_.molecules,
+                                          options_.report, selection_);
+        const fs::path record = recordPath(options_.outputDir, stems_[input]);
+        if (options_.resume) {
+            if (const auto rows = currentRows(record, key, options_.outputDir)) {
+                return encodeStructure(true, *rows);
             }
         }
-        return toRun;
-    }
-
-    /// The message of one structure, made in a worker process.
-    std::string work(std::size_t input) const {
-        return encodeRows(runStructureFile(options_.inputs[input], selection_, options_.molecules));
-    }
-
-    /// Takes the outcome of a structure: its rows, with its results written, or the row that
-    /// says why there are none. `stopSignal` is the signal that stopped the batch, or 0.
-    void finish(std::size_t input, const JobOutcome& outcome, int stopSignal) {
-        std::optional<std::vector<RowResult>> results;
-        if (outcome.end == JobEnd::sent) results = decodeRows(outcome.message);
-        if (!results) results = {{{rowOfEnd(input, outcome, stopSignal), "", "", std::nullopt}}};
-        rows_[input].clear();
-        runs_[input].clear();
-        std::size_t molecules = 0;
-        for (RowResult& result : *results) {
-            place(input, result);
-            if (!result.row.molecule.empty()) ++molecules;
-            // Only the report page draws the molecules: without it they are not kept.
+        std::vector<RowResult> rows = runStructureText(file, *text, selection_, options_.molecules);
+        placeAll(input, rows);
+        keepRecord(record, key, rows);
+        for (RowResult& result : rows) {
+            // The texts are in their files now; only the report page draws the molecules.
+            result.report.clear();
+            result.xyz.clear();
             if (!result.row.succeeded() || !options_.report) result.run.reset();
-            if (result.run) result.run->name = result.row.results;
-            rows_[input].push_back(std::move(result.row));
-            runs_[input].push_back(std::move(result.run));
         }
-        if (options_.molecules) removeMoleculesFrom(input, molecules + 1);
+        return encodeStructure(false, rows);
     }
 
-    /// Every row, in the order of the inputs.
-    std::vector<SummaryRow> rows() const {
-        std::vector<SummaryRow> all;
-        for (const std::vector<SummaryRow>& rows : rows_) {
-            all.insert(all.end(), rows.begin(), rows.end());
+    /// What became of a structure.
+    struct Finished {
+        bool current = false;  ///< its rows were those of its record
+        bool failed = false;   ///< a row of it is not ok
+    };
+
+    /// Takes the outcome of a structure: its rows, or the row that says why there are none.
+    /// `stopSignal` is the signal that stopped the batch, or 0.
+    Finished finish(std::size_t input, const JobOutcome& outcome, int stopSignal) {
+        std::optional<StructureMessage> message;
+        if (outcome.end == JobEnd::sent) message = decodeStructure(outcome.message);
+        if (!message) {
+            workerEnded_ = workerEnded_ || outcome.end != JobEnd::notStarted;
+            // No results of an earlier batch stay under the name of a structure that has none.
+            if (options_.molecules) {
+                removeMoleculesFrom(input, 1);
+            } else {
+                removeResults(resultPaths(options_.outputDir, stems_[input]));
+            }
+            message = StructureMessage{
+                false, {{rowOfEnd(input, outcome, stopSignal), "", "", std::nullopt}}};
         }
-        return all;
+        std::vector<SummaryRow> rows;
+        for (RowResult& result : message->rows) rows.push_back(std::move(result.row));
+        lines_[input] = summaryTsvLines(rows);
+        takeIntoSummary();
+        const bool failed = !std::all_of(rows.begin(), rows.end(),
+                                         [](const SummaryRow& row) { return row.succeeded(); });
+        if (options_.report) {
+            // Only the report page draws the molecules, and needs the rows whole.
+            runs_[input].clear();
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                std::optional<FinishedRun>& run = message->rows[k].run;
+                if (run) run->name = rows[k].results;
+                runs_[input].push_back(std::move(run));
+            }
+            rows_[input] = std::move(rows);
+        }
+        return {message->current, failed};
     }
 
-    const std::vector<SummaryRow>& rowsOf(std::size_t input) const { return rows_[input]; }
+    /// Removes what workers ended in the middle of writing (at the time limit, by a stop or a
+    /// crash) left: temporary files in the output folder and its records' folder. Only once no
+    /// worker is left.
+    void removeLeftTemporaries() const {
+        if (!workerEnded_) return;
+        molframe::removeLeftTemporaries(options_.outputDir);
+        molframe::removeLeftTemporaries(fs::path(options_.outputDir) / recordFolder);
+    }
 
-    /// The rows of the report page, in the order of rows(): each with the name of its results
-    /// and, when it went through, its molecule to draw.
+    /// The summary as tab-separated values, rows in the order of the inputs, once every
+    /// structure is finished.
+    const std::string& summaryTsv() const { return summary_; }
+
+    /// The rows of the report page (under --report), in the order of the inputs: each with the
+    /// name of its results and, when it went through, its molecule to draw.
     std::vector<ReportRow> reportRows() const {
         std::vector<ReportRow> reportRows;
         for (std::size_t input = 0; input < rows_.size(); ++input) {
@@ -139,6 +195,15 @@ class Batch {
     }
 
   private:
+    /// Appends the lines of the structures finished in the order of the inputs to the summary,
+    /// and lets them go: the parent holds each structure's lines once.
+    void takeIntoSummary() {
+        for (; summarised_ < lines_.size() && !lines_[summarised_].empty(); ++summarised_) {
+            summary_ += lines_[summarised_];
+            std::string().swap(lines_[summarised_]);
+        }
+    }
+
     /// A path the stem's results or picture would be written to that is an input itself.
     std::optional<fs::path> inputInTheWay(const std::string& stem) const {
         for (const fs::path& path : resultPaths(options_.outputDir, stem)) {
@@ -174,7 +239,7 @@ class Batch {
     /// results of that name behind (an earlier batch's would not match the row). A row of a
     /// file under --molecules that is no molecule's touches no file: its name is the input's
     /// stem, which may be another input's molecule's ("a-m1.cif" and molecule 1 of "a.cif").
-    void place(std::size_t input, RowResult& result) {
+    void place(std::size_t input, RowResult& result) const {
         if (options_.molecules && result.row.molecule.empty()) return;
         const std::string stem = resultStem(stems_[input], result.row.molecule);
         const auto paths = resultPaths(options_.outputDir, stem);
@@ -195,9 +260,38 @@ class Batch {
         removeResults(paths);
     }
 
+    /// Places every row of the input (place), and with --molecules removes an earlier batch's
+    /// results of molecules beyond those it has now.
+    void placeAll(std::size_t input, std::vector<RowResult>& rows) const {
+        std::size_t molecules = 0;
+        for (RowResult& result : rows) {
+            place(input, result);
+            if (!result.row.molecule.empty()) ++molecules;
+        }
+        if (options_.molecules) removeMoleculesFrom(input, molecules + 1);
+    }
+
+    /// Writes the record of rows that any run of the same input would give again, written whole
+    /// after the results it speaks for; takes an earlier one away otherwise, so that the
+    /// structure runs again next time.
+    void keepRecord(const fs::path& record, const std::string& key,
+                    const std::vector<RowResult>& rows) const {
+        if (inputFiles_.holds(record)) return;
+        const bool recorded = std::all_of(rows.begin(), rows.end(), [](const RowResult& result) {
+            return isRecorded(result.row.status);
+        });
+        if (recorded) {
+            const std::string text = recordText(key, rows);
+            const FileText files[] = {{record, text}};
+            // A record that cannot be written costs only a run of the structure next time.
+            if (!writeFilesWhole(files)) return;
+        }
+        ::unlink(record.c_str());
+    }
+
     /// Removes an earlier batch's results of the input's molecules from `first` on, as far as
     /// they go on without a gap (molecules are numbered from 1).
-    void removeMoleculesFrom(std::size_t input, std::size_t first) {
+    void removeMoleculesFrom(std::size_t input, std::size_t first) const {
         for (std::size_t number = first;; ++number) {
             const auto paths =
                 resultPaths(options_.outputDir, resultStem(stems_[input], std::to_string(number)));
@@ -221,7 +315,11 @@ class Batch {
     std::vector<std::string> stems_;
     InputFiles inputFiles_;
     std::optional<std::string> selection_;
-    std::vector<std::vector<SummaryRow>> rows_;
+    bool workerEnded_ = false;  ///< a worker was killed or died on a structure
+    std::string summary_;  ///< the summary's heading and the lines of the inputs before summarised_
+    std::size_t summarised_ = 0;
+    std::vector<std::string> lines_;  ///< the lines of inputs finished ahead of summarised_
+    std::vector<std::vector<SummaryRow>> rows_;  ///< each input's rows, for the report page only
     std::vector<std::vector<std::optional<FinishedRun>>> runs_;  ///< beside rows_, for the page
 };
 
@@ -230,9 +328,9 @@ std::optional<std::string> readSelection(const BatchOptions& options, std::strin
     return readInputFile(*options.kespFile, problem);
 }
 
-/// Makes the output folder and takes away an earlier summary, which would no longer match the
-/// results; false with the problem when that cannot be done, or when the summary or the report
-/// page would replace a file the batch reads.
+/// Makes the output folder with its folder of records and takes away an earlier summary, which
+/// would no longer match the results; false with the problem when that cannot be done, or when
+/// the summary or the report page would replace a file the batch reads.
 bool prepareOutputFolder(const BatchOptions& options, const InputFiles& inputs,
                          std::string& problem) {
     std::error_code code;
@@ -253,13 +351,51 @@ bool prepareOutputFolder(const BatchOptions& options, const InputFiles& inputs,
         problem = summary.string() + ": cannot replace: " + std::strerror(errno);
         return false;
     }
+    const fs::path records = fs::path(options.outputDir) / recordFolder;
+    fs::create_directory(records, code);
+    if (code) {
+        problem = records.string() + ": cannot make the folder: " + code.message();
+        return false;
+    }
     return true;
+}
+
+/// --merge OUT SUMMARY.tsv...: the summaries as one with one heading, written whole to OUT or
+/// to `out` for "-". 0, or 2 with one line on `err` for a summary that cannot be read or is no
+/// summary of molframe-batch, or an OUT that cannot be written or is one of them.
+int runMerge(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    const auto fail = [&err](const std::string& message) {
+        err << "molframe-batch: " << message << "\n";
+        return 2;
+    };
+    if (args.size() < 2)
+        return fail("--merge needs an output and summaries\n" + std::string(usage));
+    const std::string& target = args[0];
+    const std::span<const std::string> inputs = args.subspan(1);
+    std::vector<std::string> summaries;
+    for (const std::string& input : inputs) {
+        std::string problem;
+        std::optional<std::string> text = readInputFile(input, problem);
+        if (!text) return fail(problem);
+        summaries.push_back(std::move(*text));
+    }
+    std::size_t bad = 0;
+    const std::optional<std::string> merged = mergeSummaryTsv(summaries, bad);
+    if (!merged) return fail(inputs[bad] + ": not a summary of molframe-batch (its first line)");
+    if (target == "-") {
+        out << *merged << std::flush;
+        return out ? 0 : 2;
+    }
+    if (InputFiles(inputs).holds(target)) return fail(target + ": is an input; not replaced");
+    const FileText files[] = {{target, *merged}};
+    if (const std::optional<std::string> failure = writeFilesWhole(files)) return fail(*failure);
+    return 0;
 }
 
 }  // namespace
 
 int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                    bool showProgress) {
+                    bool errIsTerminal) {
     const auto fail = [&err](const std::string& message) {
         err << "molframe-batch: " << printableText(message) << "\n";
         return 2;
@@ -274,6 +410,7 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         out << "molframe-batch " << MOLFRAME_VERSION << "\n";
         return 0;
     }
+    if (!args.empty() && args[0] == "--merge") return runMerge(args.subspan(1), out, err);
     std::string problem;
     const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
     const std::optional<BatchOptions> options = parseBatchOptions(args, cores, problem);
@@ -287,43 +424,40 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         selection = readSelection(*options, problem);
         if (!selection) return fail(problem);
     }
-    if (!prepareOutputFolder(*options, InputFiles(filesReadBy(*options)), problem))
-        return fail(problem);
+    InputFiles inputFiles(filesReadBy(*options));
+    if (!prepareOutputFolder(*options, inputFiles, problem)) return fail(problem);
 
     StopSignals signals;
-    Batch batch(*options, std::move(selection));
-    const std::vector<std::size_t> toRun = batch.inputsToRun();
-    const std::size_t total = options->inputs.size();
-    std::size_t done = total - toRun.size();
-    std::size_t failed = done;
-    const auto showDone = [&] {
-        if (!showProgress) return;
-        err << "\rmolframe-batch: " << done << " of " << total << " done, " << failed << " failed"
-            << std::flush;
-    };
+    Batch batch(*options, std::move(inputFiles), std::move(selection));
+    ProgressCounts counts{options->inputs.size(), 0, 0, 0};
+    ProgressDisplay progress(err, errIsTerminal       ? ProgressStyle::terminal
+                                  : options->progress ? ProgressStyle::log
+                                                      : ProgressStyle::off);
     const int stopSignal = runInWorkers(
-        toRun.size(), {options->jobs, options->timeout}, signals,
-        [&](std::size_t k) { return batch.work(toRun[k]); },
-        [&](std::size_t k, JobOutcome outcome) {
-            batch.finish(toRun[k], outcome, signals.received());
-            const std::vector<SummaryRow>& rows = batch.rowsOf(toRun[k]);
-            ++done;
-            if (!std::all_of(rows.begin(), rows.end(), [](auto& row) { return row.succeeded(); }))
-                ++failed;
-            if (signals.received() == 0) showDone();
+        options->inputs.size(), {options->jobs, options->timeout}, signals,
+        [&](std::size_t input) { return batch.work(input); },
+        [&](std::size_t input, JobOutcome outcome) {
+            // Only a structure ended by a stop asks which signal it was (a read of the pipe).
+            const bool stopped =
+                outcome.end == JobEnd::stopped || outcome.end == JobEnd::notStarted;
+            const auto finished = batch.finish(input, outcome, stopped ? signals.received() : 0);
+            ++counts.done;
+            counts.current += finished.current ? 1 : 0;
+            counts.failed += finished.failed ? 1 : 0;
+            if (!stopped) progress.show(counts, counts.done == counts.total);
         });
-    if (showProgress) err << "\n";
+    progress.finish();
+    batch.removeLeftTemporaries();
     if (stopSignal != 0) {
         err << "molframe-batch: stopped by " << signalName(stopSignal)
             << "; structures not done are marked not-run\n";
     }
 
-    const std::vector<SummaryRow> rows = batch.rows();
-    const std::string tsv = formatSummaryTsv(rows);
+    const std::string& tsv = batch.summaryTsv();
     const FileText summary[] = {{fs::path(options->outputDir) / "summary.tsv", tsv}};
     const std::optional<std::string> summaryFailure = writeFilesWhole(summary);
     if (summaryFailure) err << "molframe-batch: " << printableText(*summaryFailure) << "\n";
-    out << formatSummaryTable(rows) << std::flush;
+    writeSummaryTableOfTsv(tsv, out);
     bool reportFailed = false;
     if (options->report) {
         for (const std::string& reportProblem :
@@ -334,8 +468,7 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
     }
 
     if (stopSignal != 0) return 128 + stopSignal;
-    const bool allSucceeded = std::all_of(rows.begin(), rows.end(),
-                                          [](const SummaryRow& row) { return row.succeeded(); });
+    const bool allSucceeded = counts.failed == 0;
     return allSucceeded && !summaryFailure && !reportFailed ? 0 : 1;
 }
 

@@ -10,12 +10,13 @@
 namespace molframe::tools {
 
 /// Runs molframe-batch: the summary table to `out` and to <outputDir>/summary.tsv, a progress
-/// line on `err` when `showProgress`. Returns 0 when every structure succeeded, 1 otherwise or
-/// when the summary could not be written, 2 for a bad command line, an unreadable selection
-/// file or an output folder that cannot be used, and 128 + the signal when SIGINT, SIGTERM or
-/// SIGHUP stopped it (the summary is written all the same, the rest marked not-run).
-/// The caller must be the process's only thread (structures run in forked processes).
+/// line redrawn on `err` when `errIsTerminal`, else a line every 10 s under --progress; with
+/// --merge first, the summaries given as one instead (0, or 2 on a failure). Returns 0 when every
+/// structure succeeded, 1 otherwise or when the summary could not be written, 2 for a bad command
+/// line, an unreadable selection file or an output folder that cannot be used, and 128 + the signal
+/// when SIGINT, SIGTERM or SIGHUP stopped it (the summary is written all the same, the rest marked
+/// not-run). The caller must be the process's only thread (structures run in forked processes).
 int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                    bool showProgress);
+                    bool errIsTerminal);
 
 }  // namespace molframe::tools

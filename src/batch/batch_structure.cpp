@@ -136,12 +136,18 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
 std::vector<RowResult> runStructureFile(const std::string& input,
                                         const std::optional<std::string>& selection,
                                         bool molecules) {
+    std::string message;
+    const std::optional<std::string> text = readInputFile(input, message);
+    if (!text) return {failedRow(input, RowStatus::importFailed, message)};
+    return runStructureText(input, *text, selection, molecules);
+}
+
+std::vector<RowResult> runStructureText(const std::string& input, const std::string& text,
+                                        const std::optional<std::string>& selection,
+                                        bool molecules) {
     try {
-        std::string message;
-        const std::optional<std::string> text = readInputFile(input, message);
-        if (!text) return {failedRow(input, RowStatus::importFailed, message)};
-        return molecules ? runMolecules(input, *text, selection)
-                         : runAsymmetricUnit(input, *text, selection);
+        return molecules ? runMolecules(input, text, selection)
+                         : runAsymmetricUnit(input, text, selection);
     } catch (const Error& error) {
         return {failedRow(input, RowStatus::importFailed, error.message())};
     } catch (const std::bad_alloc&) {

@@ -30,4 +30,9 @@ std::vector<RowResult> runStructureFile(const std::string& input,
                                         const std::optional<std::string>& selection,
                                         bool molecules);
 
+/// The same for the structure file's text, read already; `input` names it in the rows.
+std::vector<RowResult> runStructureText(const std::string& input, const std::string& text,
+                                        const std::optional<std::string>& selection,
+                                        bool molecules);
+
 }  // namespace molframe::tools

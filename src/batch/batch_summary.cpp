@@ -1,6 +1,7 @@
 #include "batch/batch_summary.hpp"
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "system/printable_text.hpp"
@@ -30,6 +31,61 @@ Cells cellsOf(const SummaryRow& row) {
     return {row.file,       row.molecule,   row.formula,    row.atoms,
             row.extents[0], row.extents[1], row.extents[2], std::string(statusWord(row.status)),
             row.results,    row.diagnostic, row.note};
+}
+
+using Widths = std::array<std::size_t, columnCount>;
+
+/// Calls take(line) for each line of the text until it returns true.
+template <class Take>
+void forEachLine(std::string_view text, Take take) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (take(text.substr(0, end))) return;
+        if (end == std::string_view::npos) return;
+        text.remove_prefix(end + 1);
+    }
+}
+
+/// The cells of a line of the TSV summary; a line of fewer fields leaves the rest empty.
+Cells cellsOfTsv(std::string_view line) {
+    Cells cells;
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        const std::size_t tab = line.find('\t');
+        cells[c] = std::string(line.substr(0, tab));
+        if (tab == std::string_view::npos) break;
+        line.remove_prefix(tab + 1);
+    }
+    return cells;
+}
+
+/// A cell as the console shows it: "-" for what is not known; control bytes and bytes that are
+/// not UTF-8 escaped, so that a name can neither reach the terminal as a command nor make a row.
+std::string shownCell(const std::string& cell) {
+    return cell.empty() ? "-" : printableText(cell);
+}
+
+void widen(Widths& widths, const Cells& cells) {
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        widths[c] = std::max(widths[c], shownCell(cells[c]).size());
+    }
+}
+
+/// One line of the console table: columns padded to their widths, numbers to the right, the
+/// last column not padded, no blanks behind the last cell.
+std::string tableLine(const Cells& cells, const Widths& widths) {
+    std::string text;
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        const std::string cell = shownCell(cells[c]);
+        const std::string padding(widths[c] - cell.size(), ' ');
+        if (c > 0) text += "  ";
+        if (c + 1 == columnCount) {
+            text += cell;
+        } else {
+            text += numeric[c] ? padding + cell : cell + padding;
+        }
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text + "\n";
 }
 
 std::string tsvField(std::string text) {
@@ -63,36 +119,25 @@ std::string formatSummaryTable(std::span<const SummaryRow> rows) {
     std::vector<Cells> lines;
     lines.push_back({});
     std::copy(headings.begin(), headings.end(), lines.back().begin());
-    for (const SummaryRow& row : rows) {
-        lines.push_back(cellsOf(row));
-        for (std::string& cell : lines.back()) {
-            // A name's control bytes would reach the terminal, a line feed would make a row.
-            cell = printableText(cell);
-            if (cell.empty()) cell.push_back('-');
-        }
-    }
-    std::array<std::size_t, columnCount> widths{};
-    for (const Cells& cells : lines) {
-        for (std::size_t c = 0; c < columnCount; ++c) {
-            widths[c] = std::max(widths[c], cells[c].size());
-        }
-    }
+    for (const SummaryRow& row : rows) lines.push_back(cellsOf(row));
+    Widths widths{};
+    for (const Cells& cells : lines) widen(widths, cells);
     std::string table;
-    for (const Cells& cells : lines) {
-        std::string text;
-        for (std::size_t c = 0; c < columnCount; ++c) {
-            const std::string padding(widths[c] - cells[c].size(), ' ');
-            if (c > 0) text += "  ";
-            if (c + 1 == columnCount) {
-                text += cells[c];  // the last column is not padded
-            } else {
-                text += numeric[c] ? padding + cells[c] : cells[c] + padding;
-            }
-        }
-        text.erase(text.find_last_not_of(' ') + 1);  // no blanks behind the last cell
-        table += text + "\n";
-    }
+    for (const Cells& cells : lines) table += tableLine(cells, widths);
     return table;
+}
+
+void writeSummaryTableOfTsv(std::string_view tsv, std::ostream& out) {
+    Widths widths{};
+    forEachLine(tsv, [&](std::string_view line) {
+        widen(widths, cellsOfTsv(line));
+        return false;
+    });
+    forEachLine(tsv, [&](std::string_view line) {
+        out << tableLine(cellsOfTsv(line), widths);
+        return false;
+    });
+    out << std::flush;
 }
 
 std::string formatSummaryTsv(std::span<const SummaryRow> rows) {
@@ -102,6 +147,11 @@ std::string formatSummaryTsv(std::span<const SummaryRow> rows) {
         tsv += headings[c];
     }
     tsv += "\n";
+    return tsv + summaryTsvLines(rows);
+}
+
+std::string summaryTsvLines(std::span<const SummaryRow> rows) {
+    std::string tsv;
     for (const SummaryRow& row : rows) {
         const Cells cells = cellsOf(row);
         for (std::size_t c = 0; c < columnCount; ++c) {
@@ -111,6 +161,22 @@ std::string formatSummaryTsv(std::span<const SummaryRow> rows) {
         tsv += "\n";
     }
     return tsv;
+}
+
+std::optional<std::string> mergeSummaryTsv(std::span<const std::string> summaries,
+                                           std::size_t& bad) {
+    const std::string heading = formatSummaryTsv({});
+    std::string merged = heading;
+    for (std::size_t k = 0; k < summaries.size(); ++k) {
+        const std::string& summary = summaries[k];
+        if (!summary.starts_with(heading)) {
+            bad = k;
+            return std::nullopt;
+        }
+        merged.append(summary, heading.size());
+        if (!merged.ends_with('\n')) merged += '\n';
+    }
+    return merged;
 }
 
 }  // namespace molframe::tools

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,5 +53,19 @@ std::string formatSummaryTable(std::span<const SummaryRow> rows);
 /// The same summary as tab-separated values: an empty field for what is not known, tabs and
 /// line ends in a field become blanks.
 std::string formatSummaryTsv(std::span<const SummaryRow> rows);
+
+/// The lines of the rows in formatSummaryTsv, without the heading: a batch keeps its rows so,
+/// a few hundred bytes each.
+std::string summaryTsvLines(std::span<const SummaryRow> rows);
+
+/// Writes the console table of a summary of formatSummaryTsv to `out` line by line, as
+/// formatSummaryTable does for its rows (a field's tabs and line ends are blanks already).
+void writeSummaryTableOfTsv(std::string_view tsv, std::ostream& out);
+
+/// Summaries of formatSummaryTsv as one: the heading once, then the rows of each in the order
+/// given (a last line without its line end gets one). std::nullopt, with the index of the first
+/// text that does not start with the heading line in `bad`, when one is no such summary.
+std::optional<std::string> mergeSummaryTsv(std::span<const std::string> summaries,
+                                           std::size_t& bad);
 
 }  // namespace molframe::tools

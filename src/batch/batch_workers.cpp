@@ -126,9 +126,10 @@ class WorkerPool {
     /// Waits until a stop signal comes, a worker sends or dies, or a deadline passes; hands over
     /// the jobs that ended.
     void wait(const std::function<void(std::size_t, JobOutcome)>& finished) {
-        std::vector<pollfd> watched = {{signals_.descriptor(), POLLIN, 0}};
-        for (const Worker& worker : workers_) watched.push_back({worker.results, POLLIN, 0});
-        if (::poll(watched.data(), watched.size(), millisecondsToDeadline()) < 0) return;
+        watched_.assign(1, {signals_.descriptor(), POLLIN, 0});
+        for (const Worker& worker : workers_) watched_.push_back({worker.results, POLLIN, 0});
+        if (::poll(watched_.data(), watched_.size(), millisecondsToDeadline()) < 0) return;
+        const std::vector<pollfd>& watched = watched_;
         const Clock::time_point now = Clock::now();
         std::vector<std::pair<std::size_t, JobOutcome>> ended;
         for (std::size_t k = 0; k < workers_.size(); ++k) {
@@ -231,6 +232,9 @@ class WorkerPool {
                 break;
             }
             worker.received.append(buffer, static_cast<std::size_t>(got));
+            // A read short of the buffer took what there was; poll says when there is more or
+            // the pipe ended, which saves a read per message.
+            if (static_cast<std::size_t>(got) < sizeof buffer) break;
         }
         uint64_t size = 0;
         if (worker.job && worker.received.size() >= headerSize) {
@@ -276,6 +280,7 @@ class WorkerPool {
     StopSignals& signals_;
     const std::function<std::string(std::size_t)>& work_;
     std::vector<Worker> workers_;
+    std::vector<pollfd> watched_;  ///< kept from wait to wait: no allocation per message
 };
 
 }  // namespace

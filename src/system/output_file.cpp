@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view temporaryPrefix = ".molframe-";
+constexpr std::size_t temporaryLength = temporaryPrefix.size() + 12;
+
 /// A temporary name of fixed length, whatever the target's name: ".molframe-" and 12 letters
 /// and digits from the system's random source (62 choices a letter).
 std::string temporaryName() {
@@ -23,8 +27,8 @@ std::string temporaryName() {
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
-    std::string name = ".molframe-";
-    for (int k = 0; k < 12; ++k) name += letters[pick(random)];
+    std::string name(temporaryPrefix);
+    for (std::size_t k = name.size(); k < temporaryLength; ++k) name += letters[pick(random)];
     return name;
 }
 
@@ -153,6 +157,19 @@ std::optional<std::string> writeFilesWhole(std::span<const FileText> files) {
         if (const FileProblem problem = file->commit()) return cannotWrite(file->target(), problem);
     }
     return std::nullopt;
+}
+
+std::size_t removeLeftTemporaries(const fs::path& folder) {
+    std::size_t removed = 0;
+    std::error_code code;
+    for (fs::directory_iterator entry(folder, code), end; !code && entry != end;
+         entry.increment(code)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() != temporaryLength || !name.starts_with(temporaryPrefix)) continue;
+        if (!entry->is_regular_file(code) || entry->is_symlink(code)) continue;
+        if (::unlink(entry->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace molframe

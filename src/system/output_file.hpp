@@ -62,4 +62,9 @@ struct FileText {
 /// temporary files are removed and "<path>: cannot write: <cause>" comes back.
 std::optional<std::string> writeFilesWhole(std::span<const FileText> files);
 
+/// Removes the temporary files in the folder that writers killed before their rename left
+/// behind (regular files of the temporary name's form); for a caller that killed its own
+/// writers and knows no other writes to the folder now. The number removed.
+std::size_t removeLeftTemporaries(const std::filesystem::path& folder);
+
 }  // namespace molframe

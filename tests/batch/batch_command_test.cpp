@@ -3,16 +3,20 @@
 // limit, a worker that dies and a full disk.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -74,9 +78,9 @@ std::vector<TsvRow> summaryRows(const std::string& tsv) {
     return rows;
 }
 
-/// The names of the results of these stems and the summary, sorted.
+/// The names of the results of these stems, the folder of records and the summary, sorted.
 std::vector<std::string> resultNames(const std::vector<std::string>& stems, bool summary = true) {
-    std::vector<std::string> names;
+    std::vector<std::string> names = {".records"};
     if (summary) names.push_back("summary.tsv");
     for (const std::string& stem : stems) {
         names.push_back(stem + ".dat");
@@ -397,7 +401,7 @@ TEST(BatchCommandTest, ExtentsThatAreNotFiniteAreARunFailureNamingTheCell) {
     EXPECT_EQ(rows[0].diagnostic,
               "the extents are not finite (VL NaN, VS NaN, VV NaN): the cell (a, b, c, alpha, "
               "beta, gamma: 10 10 10 90 90 179.999) has no volume as molframe computes it");
-    EXPECT_EQ(namesIn(dir.path() / "out"), (std::vector<std::string>{"summary.tsv"}));
+    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({}));
 }
 
 TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
@@ -416,7 +420,8 @@ TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
     EXPECT_NE(dir.read("out/cod-2016949.dat").find("   17    1    3\n"), std::string::npos);
 }
 
-// The progress line is kept to a terminal; here it is asked for directly.
+// The progress line is kept to a terminal; here it is asked for directly. It is redrawn at
+// most four times a second, and always at the end.
 TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
     Scratch dir;
     dir.write("broken.cif", "data_b\n");
@@ -425,17 +430,20 @@ TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(runBatchCommand(args, out, err, true), 1);
-    EXPECT_EQ(err.str(),
-              "\rmolframe-batch: 1 of 2 done, 0 failed"
-              "\rmolframe-batch: 2 of 2 done, 1 failed\n");
+    const std::string last = "\rmolframe-batch: 2 of 2 done, 1 failed, ";
+    const std::size_t at = err.str().rfind(last);
+    ASSERT_NE(at, std::string::npos) << err.str();
+    EXPECT_TRUE(err.str().ends_with(" per s, 0 s left\x1b[K\n")) << err.str();
+    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1);
     EXPECT_EQ(linesOf(out.str()).size(), 3u);
 }
 
 TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
     Scratch dir;
     const std::string usage =
-        "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--timeout SECONDS] "
-        "[-o DIR] INPUT.cif...\n";
+        "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--resume] "
+        "[--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+        "       molframe-batch --merge OUT SUMMARY.tsv...\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-j", "2"}, "molframe-batch: no input files\n" + usage},
         {{"--kesp", "none.dat", "a.cif"},
@@ -484,8 +492,8 @@ TEST(BatchCommandTest, NoInputIsReplacedOrRemovedByTheResults) {
     EXPECT_EQ(rows[3].status, "ok");
     EXPECT_EQ(rows[3].results, "x-2");
     EXPECT_EQ(namesIn(dir.path() / "self"),
-              (std::vector<std::string>{"other.xyz", "struct.dat", "summary.tsv", "x-2.dat",
-                                        "x-2.xyz", "x.cif", "x.dat"}));
+              (std::vector<std::string>{".records", "other.xyz", "struct.dat", "summary.tsv",
+                                        "x-2.dat", "x-2.xyz", "x.cif", "x.dat"}));
 }
 
 /// A batch with a file it reads in the way of what it writes: the file kept as it was, and the
@@ -733,6 +741,319 @@ TEST(BatchCommandTest, OnAFullDiskEveryFileIsWholeOrAbsent) {
     }
     EXPECT_EQ(whole.size(), 6u);  // three structures twice
     EXPECT_EQ(namesIn(dir.path() / "full"), resultNames(whole, false));
+}
+
+/// The files under a folder, records included, by their path in it, with their texts.
+std::map<std::string, std::string> filesUnder(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] =
+                molframe::test::readFile(entry.path());
+        }
+    }
+    return files;
+}
+
+/// The inode of a file: a result written again is a new file renamed over the old one.
+ino_t inodeOf(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+/// Copies corpus structures into <dir>/in under their own names; their paths relative to dir.
+std::vector<std::string> copiesIn(const Scratch& dir, const std::vector<std::string>& names) {
+    fs::create_directories(dir.path() / "in");
+    std::vector<std::string> inputs;
+    for (const std::string& name : names) {
+        fs::copy_file(corpus(name), dir.path() / "in" / name, fs::copy_options::overwrite_existing);
+        inputs.push_back("in/" + name);
+    }
+    return inputs;
+}
+
+// A batch stopped by SIGTERM halfway and resumed ends with the summary, results and records of
+// one run without a stop; what was done before the stop is not done again.
+TEST(BatchResumeTest, ResumeAfterAStopGivesWhatOneUninterruptedRunGives) {
+    const std::vector<std::string> names = molframe::test::corpusStructureNames();
+    const std::vector<std::string> before = {names[0], names[1], names[2], names[3]};
+    const std::vector<std::string> after = {names[4], names[5], names[6], names[7], names[8]};
+    Scratch stopped;
+    std::vector<std::string> inputs = copiesIn(stopped, before);
+    SlowStructure slow(stopped.path() / "in/slow.cif");
+    inputs.push_back("in/slow.cif");
+    for (const std::string& input : copiesIn(stopped, after)) inputs.push_back(input);
+    std::vector<std::string> args = {"--molecules", "-j", "1", "-o", "out"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    {
+        BackgroundProgram run(batch, args, stopped.path());
+        const pid_t worker = onlyWorkerOf(run.pid());
+        ASSERT_GT(worker, 0);
+        ASSERT_TRUE(SlowStructure::awaitWorkerOnIt(worker));
+        ::kill(run.pid(), SIGTERM);
+        EXPECT_EQ(run.wait().status, 143);
+    }
+    // Results of the structures done before the stop, by their inodes.
+    std::map<std::string, ino_t> done;
+    for (const TsvRow& row : summaryRows(stopped.read("out/summary.tsv"))) {
+        if (row.status == "ok")
+            done[row.results] = inodeOf(stopped.path() / "out" / (row.results + ".dat"));
+    }
+    ASSERT_FALSE(done.empty());
+    // The slow structure is replaced before the batch goes on; one run without a stop has the
+    // same inputs.
+    fs::copy_file(corpus(names[9]), stopped.path() / "in/slow.cif",
+                  fs::copy_options::overwrite_existing);
+    args[2] = "2";
+    std::vector<std::string> resumed = {"--resume"};
+    resumed.insert(resumed.end(), args.begin(), args.end());
+    const ProcessResult again = molframe::test::runProgram(batch, resumed, stopped.path());
+
+    Scratch whole;
+    copiesIn(whole, before);
+    copiesIn(whole, after);
+    fs::copy_file(corpus(names[9]), whole.path() / "in/slow.cif");
+    const ProcessResult once = molframe::test::runProgram(batch, args, whole.path());
+
+    EXPECT_EQ(again.status, once.status);
+    EXPECT_EQ(again.out, once.out);
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(stopped.read("out/summary.tsv"), whole.read("out/summary.tsv"));
+    EXPECT_EQ(filesUnder(stopped.path() / "out"), filesUnder(whole.path() / "out"));
+    for (const auto& [results, inode] : done) {
+        EXPECT_EQ(inodeOf(stopped.path() / "out" / (results + ".dat")), inode) << results;
+    }
+}
+
+struct ResumeCase {
+    const char* name;
+    std::function<void(const Scratch&)> change;  ///< what changes between the two batches
+    std::vector<std::string> options;            ///< of the second batch, beside --resume
+    std::vector<std::string> rerun;              ///< the structures that run again
+};
+
+void PrintTo(const ResumeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+/// The text of a file with the first `from` replaced by `to`.
+void replaceIn(const fs::path& path, const std::string& from, const std::string& to) {
+    std::string text = molframe::test::readFile(path);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << path << ": " << from;
+    molframe::test::writeFile(path, text.replace(at, from.size(), to));
+}
+
+class BatchResumeCaseTest : public ::testing::TestWithParam<ResumeCase> {};
+
+// A structure runs again when its input, an option or molframe's version is not what its
+// results were made from, or when a result or its record is cut; the others are taken as they
+// are, and the summary is that of a batch run from scratch on what there is now.
+TEST_P(BatchResumeCaseTest, RunsAgainWhatIsNotCurrent) {
+    const std::vector<std::string> names = {"cod-2016949.cif", "cod-1000049.cif",
+                                            "cod-2013551.cif"};
+    const std::vector<std::string> stems = {"cod-2016949", "cod-1000049", "cod-2013551"};
+    Scratch dir;
+    const std::vector<std::string> inputs = copiesIn(dir, names);
+    dir.write("kesp.dat", "\n3 0\n");
+    std::vector<std::string> first = {"-j", "2", "-o", "out"};
+    first.insert(first.end(), inputs.begin(), inputs.end());
+    ASSERT_EQ(molframe::test::runProgram(batch, first, dir.path()).status, 0);
+    std::map<std::string, ino_t> inodes;
+    for (const std::string& stem : stems)
+        inodes[stem] = inodeOf(dir.path() / "out" / (stem + ".dat"));
+
+    GetParam().change(dir);
+    std::vector<std::string> second = {"--resume", "--progress"};
+    second.insert(second.end(), GetParam().options.begin(), GetParam().options.end());
+    second.insert(second.end(), first.begin(), first.end());
+    const ProcessResult resumed = molframe::test::runProgram(batch, second, dir.path());
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    const std::size_t current = stems.size() - GetParam().rerun.size();
+    EXPECT_NE(resumed.err.find("3 of 3 done, 0 failed" +
+                               (current > 0 ? ", " + std::to_string(current) + " current" : "")),
+              std::string::npos)
+        << resumed.err;
+    for (const std::string& stem : stems) {
+        const bool rerun = std::find(GetParam().rerun.begin(), GetParam().rerun.end(), stem) !=
+                           GetParam().rerun.end();
+        EXPECT_EQ(inodeOf(dir.path() / "out" / (stem + ".dat")) != inodes[stem], rerun) << stem;
+    }
+    // The same as a batch from scratch on the inputs as they are now.
+    Scratch fresh;
+    copiesIn(fresh, names);
+    for (const std::string& input : inputs)
+        fs::copy_file(dir.path() / input, fresh.path() / input,
+                      fs::copy_options::overwrite_existing);
+    fresh.write("kesp.dat", dir.read("kesp.dat"));
+    std::vector<std::string> scratch(second.begin() + 2, second.end());
+    const ProcessResult once = molframe::test::runProgram(batch, scratch, fresh.path());
+    EXPECT_EQ(dir.read("out/summary.tsv"), fresh.read("out/summary.tsv"));
+    EXPECT_EQ(once.status, 0);
+    // Records included: the one of another version is made again by this one.
+    EXPECT_EQ(filesUnder(dir.path() / "out"), filesUnder(fresh.path() / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BatchResumeCaseTest,
+    ::testing::Values(ResumeCase{"NothingChanged", [](const Scratch&) {}, {}, {}},
+                      ResumeCase{"AnInputChanged",
+                                 [](const Scratch& dir) {
+                                     replaceIn(dir.path() / "in/cod-1000049.cif", "data_",
+                                               "# changed\ndata_");
+                                 },
+                                 {},
+                                 {"cod-1000049"}},
+                      ResumeCase{"ASelectionGiven",
+                                 [](const Scratch&) {},
+                                 {"--kesp", "kesp.dat"},
+                                 {"cod-2016949", "cod-1000049", "cod-2013551"}},
+                      ResumeCase{"AnotherVersion",
+                                 [](const Scratch& dir) {
+                                     replaceIn(dir.path() / "out/.records/cod-2013551",
+                                               "\nversion ", "\nversion 0.");
+                                 },
+                                 {},
+                                 {"cod-2013551"}},
+                      ResumeCase{"AResultCut",
+                                 [](const Scratch& dir) {
+                                     const fs::path xyz = dir.path() / "out/cod-2016949.xyz";
+                                     fs::resize_file(xyz, fs::file_size(xyz) / 2);
+                                 },
+                                 {},
+                                 {"cod-2016949"}},
+                      ResumeCase{"ARecordCut",
+                                 [](const Scratch& dir) {
+                                     const fs::path record =
+                                         dir.path() / "out/.records/cod-1000049";
+                                     fs::resize_file(record, fs::file_size(record) - 3);
+                                 },
+                                 {},
+                                 {"cod-1000049"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// What a program wrote to a pseudo-terminal as its standard error (its standard output to
+/// /dev/null), and its exit status.
+ProcessResult runOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                            const fs::path& folder) {
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, STDOUT_FILENO);
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ProcessResult result;
+    if (pid < 0) return result;
+    char buffer[4096];
+    while (true) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // EIO once the program and its terminal are gone
+        result.err.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// The progress line is drawn on a terminal without being asked for, and never on a pipe unless
+// --progress asks for it: then as lines of their own, with no return to redraw.
+TEST(BatchProgressTest, ShownOnATerminalAndOnAPipeOnlyWhenAskedFor) {
+    Scratch dir;
+    const std::vector<std::string> args = {"-j",
+                                           "2",
+                                           "-o",
+                                           "out",
+                                           corpus("cod-2016949.cif"),
+                                           corpus("cod-1000049.cif"),
+                                           corpus("cod-2013551.cif")};
+    const ProcessResult terminal = runOnTerminal(batch, args, dir.path());
+    EXPECT_EQ(terminal.status, 0);
+    EXPECT_NE(terminal.err.find("\rmolframe-batch: 3 of 3 done, 0 failed, "), std::string::npos)
+        << terminal.err;
+    EXPECT_NE(terminal.err.find(" per s, 0 s left"), std::string::npos) << terminal.err;
+
+    const ProcessResult pipe = molframe::test::runProgram(batch, args, dir.path());
+    EXPECT_EQ(pipe.status, 0);
+    EXPECT_EQ(pipe.err, "");
+
+    std::vector<std::string> asked = {"--progress"};
+    asked.insert(asked.end(), args.begin(), args.end());
+    const ProcessResult log = molframe::test::runProgram(batch, asked, dir.path());
+    EXPECT_EQ(log.status, 0);
+    EXPECT_TRUE(log.err.starts_with("molframe-batch: 3 of 3 done, 0 failed, ")) << log.err;
+    EXPECT_TRUE(log.err.ends_with(" per s, 0 s left\n")) << log.err;
+    EXPECT_EQ(log.err.find('\r'), std::string::npos);
+}
+
+bool isNumber(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// --merge: three batches' summaries as one, with one heading, each row whole; VL, VS and VV
+// numbers in every row that went through, empty in the others, as pandas reads as numbers.
+TEST(BatchMergeTest, ThreeSummariesBecomeOneWithOneHeading) {
+    Scratch dir;
+    dir.write("broken.cif", "data_b\n");
+    const std::vector<std::vector<std::string>> batches = {
+        {corpus("cod-2016949.cif"), "broken.cif"},
+        {"--molecules", corpus("cod-1000006.cif")},
+        {corpus("cod-1000049.cif"), corpus("cod-2013551.cif")}};
+    std::vector<std::string> merge = {"--merge", "all.tsv"};
+    std::string rowsOfAll;
+    for (std::size_t k = 0; k < batches.size(); ++k) {
+        const std::string out = "out-" + std::to_string(k + 1);
+        std::vector<std::string> args = {"-o", out};
+        args.insert(args.end(), batches[k].begin(), batches[k].end());
+        molframe::test::runProgram(batch, args, dir.path());
+        const std::string summary = dir.read(out + "/summary.tsv");
+        rowsOfAll += summary.substr(summary.find('\n') + 1);
+        merge.push_back(out + "/summary.tsv");
+    }
+    const ProcessResult merged = molframe::test::runProgram(batch, merge, dir.path());
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.err, "");
+    const std::string all = dir.read("all.tsv");
+    EXPECT_EQ(all, summaryHeading + "\n" + rowsOfAll);
+    const std::vector<TsvRow> rows = summaryRows(all);
+    ASSERT_EQ(rows.size(), 6u);
+    for (const TsvRow& row : rows) {
+        for (const std::string& extent : {row.vl, row.vs, row.vv}) {
+            EXPECT_TRUE(row.status == "ok" ? isNumber(extent) : extent.empty()) << row.file;
+        }
+    }
+    const ProcessResult toOutput = molframe::test::runProgram(
+        batch, {"--merge", "-", "out-1/summary.tsv", "out-3/summary.tsv"}, dir.path());
+    EXPECT_EQ(toOutput.status, 0);
+    EXPECT_EQ(linesOf(toOutput.out).size(), 5u);
+
+    // What is no summary, and a merge that would replace one of its summaries, write nothing.
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--merge", "bad.tsv", "out-1/summary.tsv", "broken.cif"},
+         "molframe-batch: broken.cif: not a summary of molframe-batch (its first line)\n"},
+        {{"--merge", "out-2/summary.tsv", "out-1/summary.tsv", "out-2/summary.tsv"},
+         "molframe-batch: out-2/summary.tsv: is an input; not replaced\n"},
+        {{"--merge", "bad.tsv", "none.tsv"},
+         "molframe-batch: none.tsv: cannot read: No such file or directory\n"},
+    };
+    const std::string second = dir.read("out-2/summary.tsv");
+    for (const auto& [args, message] : refused) {
+        const ProcessResult result = molframe::test::runProgram(batch, args, dir.path());
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, message);
+    }
+    EXPECT_FALSE(dir.exists("bad.tsv"));
+    EXPECT_EQ(dir.read("out-2/summary.tsv"), second);
 }
 
 }  // namespace

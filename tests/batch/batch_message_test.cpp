@@ -105,5 +105,19 @@ TEST(BatchMessageTest, GarbledMessagesAreRefused) {
     }
 }
 
+TEST(BatchMessageTest, AStructureSaysWhetherItsRowsWereCurrent) {
+    const std::vector<RowResult> rows = sampleRows();
+    for (const bool current : {true, false}) {
+        const std::string message = encodeStructure(current, rows);
+        const std::optional<StructureMessage> back = decodeStructure(message);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->current, current);
+        EXPECT_EQ(encodeRows(back->rows), encodeRows(rows));
+        EXPECT_EQ(decodeStructure(message.substr(0, message.size() - 1)), std::nullopt);
+    }
+    EXPECT_EQ(decodeStructure(""), std::nullopt);
+    EXPECT_EQ(decodeStructure("x" + encodeRows(rows)), std::nullopt);
+}
+
 }  // namespace
 }  // namespace molframe::tools

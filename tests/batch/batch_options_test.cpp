@@ -49,7 +49,19 @@ TEST(BatchOptionsTest, ReadsJobsSelectionFileTimeoutMoleculesOutputFolderAndInpu
     EXPECT_FALSE(defaults->molecules);
     EXPECT_EQ(defaults->timeout, milliseconds(60000));
     EXPECT_EQ(defaults->outputDir, "molframe-out");
+    EXPECT_FALSE(defaults->resume);
+    EXPECT_FALSE(defaults->progress);
     EXPECT_EQ(parseBatchOptions(plain, 0, problem)->jobs, 1);  // no core count known
+}
+
+TEST(BatchOptionsTest, ReadsResumeAndProgress) {
+    std::string problem;
+    const std::vector<std::string> args = {"--resume", "a.cif", "--progress"};
+    const auto options = parseBatchOptions(args, 2, problem);
+    ASSERT_TRUE(options.has_value()) << problem;
+    EXPECT_TRUE(options->resume);
+    EXPECT_TRUE(options->progress);
+    EXPECT_EQ(options->inputs, (std::vector<std::string>{"a.cif"}));
 }
 
 TEST(BatchOptionsTest, TimeoutIsKeptToTheMillisecondAndZeroMeansNoLimit) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,45 @@ TEST(BatchSummaryTest, EveryStatusIsOneWordThatReadsBack) {
     EXPECT_EQ(statusWord(RowStatus::writeFailed), "write-failed");
     EXPECT_FALSE(statusOfWord("import failed").has_value());
     EXPECT_FALSE(statusOfWord("").has_value());
+}
+
+TEST(BatchSummaryTest, MergedSummariesHaveOneHeadingAndEveryRowInOrder) {
+    const std::string first = formatSummaryTsv(std::span(rows).subspan(0, 1));
+    const std::string second = formatSummaryTsv(std::span(rows).subspan(1));
+    const std::string empty = formatSummaryTsv({});
+    std::size_t bad = 99;
+    const std::string summaries[] = {first, empty, second};
+    EXPECT_EQ(mergeSummaryTsv(summaries, bad), formatSummaryTsv(rows));
+    EXPECT_EQ(bad, 99u);
+    // A last line without its line end is ended.
+    const std::string cut[] = {second.substr(0, second.size() - 1), first};
+    const std::string heading = empty;
+    EXPECT_EQ(mergeSummaryTsv(cut, bad),
+              heading + second.substr(heading.size()) + first.substr(heading.size()));
+    const std::string notSummaries[] = {first, "file\tmolecule\n", second};
+    EXPECT_EQ(mergeSummaryTsv(notSummaries, bad), std::nullopt);
+    EXPECT_EQ(bad, 1u);
+    const std::string headingCut[] = {heading.substr(0, heading.size() - 1)};
+    EXPECT_EQ(mergeSummaryTsv(headingCut, bad), std::nullopt);
+    EXPECT_EQ(bad, 0u);
+}
+
+// A batch keeps its rows as lines of the TSV summary and writes the console table from them.
+TEST(BatchSummaryTest, TheTableOfTheTsvIsTheTableOfItsRows) {
+    EXPECT_EQ(formatSummaryTsv(rows), formatSummaryTsv({}) + summaryTsvLines(rows));
+    std::vector<SummaryRow> blanked = rows;  // the TSV has blanks for tabs and line ends
+    for (SummaryRow& row : blanked) {
+        for (std::string* text : {&row.diagnostic, &row.note}) {
+            std::replace_if(
+                text->begin(), text->end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
+        }
+    }
+    std::ostringstream table;
+    writeSummaryTableOfTsv(formatSummaryTsv(rows), table);
+    EXPECT_EQ(table.str(), formatSummaryTable(blanked));
+    std::ostringstream empty;
+    writeSummaryTableOfTsv(formatSummaryTsv({}), empty);
+    EXPECT_EQ(empty.str(), formatSummaryTable({}));
 }
 
 }  // namespace

@@ -130,5 +130,22 @@ TEST(PendingFileTest, TheTargetKeepsItsTextUntilTheCommitAndADiscardLeavesNothin
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"at.dat"});
 }
 
+// What a writer killed between its temporary file and the rename left is found by the
+// temporary name's form; other files, folders and links of a like name stay.
+TEST(RemoveLeftTemporariesTest, RemovesOnlyRegularFilesOfTheTemporaryNamesForm) {
+    Scratch dir;
+    dir.write(".molframe-ABCDEFGHIJ12", "cut");
+    dir.write(".molframe-short", "a file of another name");
+    dir.write(".molframe-ABCDEFGHIJ123", "a name too long");
+    dir.write("x.dat", "a result");
+    fs::create_directory(dir.path() / ".molframe-FOLDERFOLDER");
+    fs::create_symlink("x.dat", dir.path() / ".molframe-LINKLINKLINK");
+    EXPECT_EQ(removeLeftTemporaries(dir.path()), 1u);
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{".molframe-ABCDEFGHIJ123", ".molframe-FOLDERFOLDER",
+                                        ".molframe-LINKLINKLINK", ".molframe-short", "x.dat"}));
+    EXPECT_EQ(removeLeftTemporaries(dir.path() / "none"), 0u);
+}
+
 }  // namespace
 }  // namespace molframe
