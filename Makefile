@@ -81,6 +81,7 @@ fuzz:
 	@bash fuzz/run-fuzzers $(FUZZBUILD) $(SECONDS)
 
 bench: build
+	@cmake --build $(BUILD) --target benchmarks -j $(JOBS) -- --no-print-directory
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 	@bash bench/whole_run.sh $(BUILD)
 	@bash bench/input_memory.sh $(BUILD)

@@ -44,4 +44,17 @@ tools::FinishedRun handMadeRun(const std::vector<FrameAtom>& atoms,
     return run;
 }
 
+std::vector<tools::Disc> discsOf(const tools::Picture& picture) {
+    std::vector<tools::Disc> discs;
+    for (const tools::Shape& shape : picture.shapes) {
+        if (const tools::Disc* disc = std::get_if<tools::Disc>(&shape)) discs.push_back(*disc);
+    }
+    return discs;
+}
+
+tools::FinishedRun threeAtomRun() {
+    return handMadeRun({{"O", {-2, 0.5, 0}}, {"C", {0, 0, 0}}, {"N", {2, -0.5, 0}, false}},
+                       {2.5, 1.2, 0.4});
+}
+
 }  // namespace molframe::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "draw/finished_run.hpp"
+#include "draw/frame_picture.hpp"
 #include "support/scratch.hpp"
 
 namespace molframe::test {
@@ -34,5 +35,11 @@ struct FrameAtom {
 tools::FinishedRun handMadeRun(const std::vector<FrameAtom>& atoms,
                                const std::array<double, 3>& extents,
                                const std::string& name = "hand-made");
+
+/// The discs of a picture, in the order they are drawn.
+std::vector<tools::Disc> discsOf(const tools::Picture& picture);
+
+/// Three atoms in a row (O, C, and N outside the selection), extents 2.5, 1.2 and 0.4 Å.
+tools::FinishedRun threeAtomRun();
 
 }  // namespace molframe::test

@@ -32,16 +32,9 @@ std::vector<std::string> attributeValues(const std::string& svg, const std::stri
     return values;
 }
 
-std::vector<Disc> discsOf(const Picture& picture) {
-    std::vector<Disc> discs;
-    for (const Shape& shape : picture.shapes) {
-        if (const Disc* disc = std::get_if<Disc>(&shape)) discs.push_back(*disc);
-    }
-    return discs;
-}
+using molframe::test::discsOf;
 
-const FinishedRun threeAtoms = handMadeRun(
-    {{"O", {-2, 0.5, 0}}, {"C", {0, 0, 0}}, {"N", {2, -0.5, 0}, false}}, {2.5, 1.2, 0.4});
+const FinishedRun threeAtoms = molframe::test::threeAtomRun();
 
 TEST(PictureSvgTest, SvgHasOneCircleAtEachDisc) {
     const Picture picture = drawFramePicture(threeAtoms);

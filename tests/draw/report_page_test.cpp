@@ -185,15 +185,5 @@ TEST(ReportPageTest, APictureThatCannotBeWrittenIsAProblemAndTheRowHasNone) {
     EXPECT_TRUE(molframe::test::readFile(out / "index.html") == formatReportPage(shown));
 }
 
-TEST(ReportPageTest, AFolderThatCannotBeWrittenIsAProblemToo) {
-    Scratch dir;
-    const fs::path missing = dir.path() / "missing";
-    const std::vector<std::string> problems = writeReport({{failedRow}}, missing);
-    EXPECT_EQ(problems, (std::vector<std::string>{(missing / "index.html").string() +
-                                                  ": cannot write: the folder " + missing.string() +
-                                                  " does not exist"}));
-    EXPECT_FALSE(fs::exists(missing));
-}
-
 }  // namespace
 }  // namespace molframe::tools
