@@ -100,7 +100,7 @@ int runDraw(std::span<const std::string> args, std::ostream& out, std::ostream& 
 
     std::vector<std::pair<std::string, std::string>> files;  // each path with its whole text
     try {
-        const RunFiles runFiles = runFilesOf(options->run);
+        const FinishedRunFiles runFiles = runFilesOf(options->run);
         const Picture picture = drawFramePicture(readFinishedRun(runFiles));
         const std::string svgPath =
             options->output.empty() ? runFiles.name + ".svg" : options->output;

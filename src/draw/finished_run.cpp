@@ -185,7 +185,7 @@ void readXyz(const Records& xyz, const fs::path& reportPath, FinishedRun& run) {
 }
 
 /// Everything the report gives: name, extents, labels, type symbols, selection.
-FinishedRun readReport(std::string_view text, const RunFiles& files) {
+FinishedRun readReport(std::string_view text, const FinishedRunFiles& files) {
     const Records report(text, files.report);
     FinishedRun run;
     run.name = files.name;
@@ -241,7 +241,7 @@ FinishedRun finishedRunOf(const RunData& data, std::string name) {
     return run;
 }
 
-RunFiles runFilesOf(const fs::path& run) {
+FinishedRunFiles runFilesOf(const fs::path& run) {
     std::error_code code;
     if (fs::is_directory(run, code)) {
         const fs::path absolute = fs::weakly_canonical(fs::absolute(run));
@@ -257,7 +257,7 @@ RunFiles runFilesOf(const fs::path& run) {
     return {fs::path(stem) += ".dat", fs::path(stem) += ".xyz", stem.filename().string()};
 }
 
-FinishedRun readFinishedRun(const RunFiles& files) {
+FinishedRun readFinishedRun(const FinishedRunFiles& files) {
     // The report first: an unfinished run is told as such even where "mc.xyz" is missing.
     const std::string report = readRunFile(files.report);
     FinishedRun run = readReport(report, files);
@@ -266,7 +266,8 @@ FinishedRun readFinishedRun(const RunFiles& files) {
     return run;
 }
 
-FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz, const RunFiles& files) {
+FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz,
+                             const FinishedRunFiles& files) {
     FinishedRun run = readReport(report, files);
     readXyz(Records(xyz, files.xyz), files.report, run);
     return run;

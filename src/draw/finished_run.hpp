@@ -14,7 +14,7 @@
 namespace molframe::tools {
 
 /// The two files of a finished run and the name of its molecule.
-struct RunFiles {
+struct FinishedRunFiles {
     std::filesystem::path report;  ///< "at.dat", or <name>.dat of a batch
     std::filesystem::path xyz;     ///< "mc.xyz", or <name>.xyz of a batch
     std::string name;              ///< the folder's name, or <name>
@@ -48,16 +48,17 @@ FinishedRun finishedRunOf(const RunData& data, std::string name);
 /// The files of a run: a folder gives its "at.dat" and "mc.xyz", named after the folder; a
 /// path ending in ".dat" or ".xyz" gives the <name>.dat and <name>.xyz beside each other.
 /// Throws RunReadError for any other path.
-RunFiles runFilesOf(const std::filesystem::path& run);
+FinishedRunFiles runFilesOf(const std::filesystem::path& run);
 
 /// Reads both files of the run (see parseFinishedRun). Throws RunReadError.
-FinishedRun readFinishedRun(const RunFiles& files);
+FinishedRun readFinishedRun(const FinishedRunFiles& files);
 
 /// The molecule from the texts of the report and the XYZ file: the extents from the axis
 /// lines, label, type symbol and selection from the report (the flags in flag mode, the
 /// echoed range in range mode), the coordinates from the XYZ file, whose more digits are
 /// kept. Throws RunReadError when either text is not molframe's or they disagree; the paths
 /// in `files` name them in the message.
-FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz, const RunFiles& files);
+FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz,
+                             const FinishedRunFiles& files);
 
 }  // namespace molframe::tools

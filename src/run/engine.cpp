@@ -34,7 +34,8 @@ EngineResult runEngine(const EngineInput& input) {
     report.reserveText(reportRoom(input.structure.size()));
     xyz.reserveText(xyzRoom(input.structure.size()));
     try {
-        runPhases(RunFiles{structure, report, selection, xyz}, *result.data, input.chosenAtoms);
+        runPhases(RunRecordFiles{structure, report, selection, xyz}, *result.data,
+                  input.chosenAtoms);
         const ExceptionFlags raised = raisedFlags();
         result.stopNote = floatingPointNote(raised);
         result.flags = flagNames(raised);

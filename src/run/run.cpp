@@ -13,7 +13,8 @@
 
 namespace molframe {
 
-void runPhases(RunFiles files, RunData& run, std::optional<std::span<const int32_t>> chosenAtoms) {
+void runPhases(RunRecordFiles files, RunData& run,
+               std::optional<std::span<const int32_t>> chosenAtoms) {
     ReadingWarnings warnings{run.warnings};
     readCellBlock(files.structure, files.report, run.cell, warnings);
     readAtomSiteLoop(files.structure, run.sites, run.siteCount, warnings);

@@ -11,7 +11,7 @@
 namespace molframe {
 
 /// The four files of a run, in the order they are opened.
-struct RunFiles {
+struct RunRecordFiles {
     RecordFile& structure;  ///< "at.cif"
     RecordFile& report;     ///< "at.dat"
     RecordFile& selection;  ///< "kesp.dat"
@@ -21,7 +21,7 @@ struct RunFiles {
 /// Runs every phase once, strictly one after the other, from the cell block to "mc.xyz".
 /// With chosen atoms (numbers from 1) the selection flags exactly those and "kesp.dat" is not
 /// read. A read that meets the end of a file or a bad field ends the run with RunFailure.
-void runPhases(RunFiles files, RunData& run,
+void runPhases(RunRecordFiles files, RunData& run,
                std::optional<std::span<const int32_t>> chosenAtoms = std::nullopt);
 
 }  // namespace molframe

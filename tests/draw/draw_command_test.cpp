@@ -34,7 +34,7 @@ ProcessResult runDrawer(const fs::path& folder, const std::vector<std::string>& 
 const std::string pngSignature = "\x89PNG\r\n\x1a\n";
 
 /// The SVG the library draws for the run.
-std::string expectedSvg(const RunFiles& files) {
+std::string expectedSvg(const FinishedRunFiles& files) {
     return renderSvg(drawFramePicture(readFinishedRun(files)));
 }
 

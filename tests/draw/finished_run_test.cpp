@@ -72,7 +72,7 @@ std::string report(const std::string& echo) {
 const std::string xyz = "  3\n\n" + xyzLine("O", 0.0000001, 0, 0) + xyzLine("C", -1, 0, 0) +
                         xyzLine("H", 1, 0.25, -0.125);
 
-const RunFiles files{"run/at.dat", "run/mc.xyz", "run"};
+const FinishedRunFiles files{"run/at.dat", "run/mc.xyz", "run"};
 
 TEST(RunFolderTest, ReadsAtomsExtentsAndCoordinatesWithTheXyzDigits) {
     const FinishedRun run = parseFinishedRun(report(flagEcho), xyz, files);
@@ -180,14 +180,14 @@ TEST(RunFolderTest, RefusesWhatIsNotMolframesByName) {
 TEST(RunFolderTest, FilesOfAFolderOrOfABatchPair) {
     Scratch dir;
     fs::create_directory(dir.path() / "dk-ml7-66");
-    const RunFiles folder = runFilesOf(dir.path() / "dk-ml7-66");
+    const FinishedRunFiles folder = runFilesOf(dir.path() / "dk-ml7-66");
     EXPECT_EQ(folder.report, dir.path() / "dk-ml7-66" / "at.dat");
     EXPECT_EQ(folder.xyz, dir.path() / "dk-ml7-66" / "mc.xyz");
     EXPECT_EQ(folder.name, "dk-ml7-66");
     EXPECT_EQ(runFilesOf(dir.path() / "dk-ml7-66" / ".").name, "dk-ml7-66");
 
     for (const char* given : {"out/a.b.dat", "out/a.b.xyz"}) {
-        const RunFiles pair = runFilesOf(given);
+        const FinishedRunFiles pair = runFilesOf(given);
         EXPECT_EQ(pair.report, "out/a.b.dat");
         EXPECT_EQ(pair.xyz, "out/a.b.xyz");
         EXPECT_EQ(pair.name, "a.b");
@@ -203,7 +203,7 @@ TEST(RunFolderTest, FilesOfAFolderOrOfABatchPair) {
 
 TEST(RunFolderTest, MissingFilesAreNamed) {
     Scratch dir;
-    const RunFiles files = runFilesOf(dir.path());
+    const FinishedRunFiles files = runFilesOf(dir.path());
     try {
         readFinishedRun(files);
         ADD_FAILURE() << "read without files";
