@@ -16,8 +16,7 @@ using test::sourcePath;
 
 /// A scratch folder holding the traced structure and its selection "111".
 void copyTraced(const Scratch& scratch) {
-    scratch.write("at.cif", readFile(sourcePath("tests/data/traced/at.cif")));
-    scratch.write("kesp.dat", readFile(sourcePath("tests/data/traced/kesp.dat")));
+    test::copyRunInputs(scratch, "tests/data/traced");
 }
 
 TEST(WholeRun, TracedStructureGivesTheCheckedReportAndXyzFile) {

@@ -30,8 +30,7 @@ using test::sourcePath;
 
 /// A folder holding the bundled sample (a report of 5,219 bytes).
 void copySample(const Scratch& folder) {
-    folder.write("at.cif", readFile(sourcePath("examples/dk-ml7-66/at.cif")));
-    folder.write("kesp.dat", readFile(sourcePath("examples/dk-ml7-66/kesp.dat")));
+    test::copyRunInputs(folder, "examples/dk-ml7-66");
 }
 
 /// The reading warnings of the sample, as a run that goes through prints them before anything

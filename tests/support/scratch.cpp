@@ -116,6 +116,12 @@ std::vector<std::string> corpusStructureNames() {
     return names;
 }
 
+void copyRunInputs(const Scratch& folder, const std::string& sourceFolder) {
+    for (const char* name : {"at.cif", "kesp.dat"}) {
+        folder.write(name, readFile(sourcePath(sourceFolder + "/" + name)));
+    }
+}
+
 std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -83,6 +83,10 @@ std::filesystem::path corpusPath(const std::string& name);
 /// The file names of every structure of the corpus (tests/data/corpus/*.cif), sorted.
 std::vector<std::string> corpusStructureNames();
 
+/// Copies "at.cif" and "kesp.dat" of a source folder (e.g. "examples/dk-ml7-66") into the
+/// scratch folder, ready for a run.
+void copyRunInputs(const Scratch& folder, const std::string& sourceFolder);
+
 /// The names in a folder, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
