@@ -1,5 +1,6 @@
 #include "batch/batch_message.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -136,15 +137,29 @@ std::optional<std::vector<RowResult>> decodeRows(std::string_view message) {
     return rows;
 }
 
-std::string encodeStructure(bool current, std::span<const RowResult> rows) {
-    return (current ? "c" : "r") + encodeRows(rows);
+std::string encodeStructure(bool current, std::span<const RowResult> rows, bool withRows) {
+    std::vector<SummaryRow> summaryRows;
+    summaryRows.reserve(rows.size());
+    for (const RowResult& result : rows) summaryRows.push_back(result.row);
+    const bool failed = !std::all_of(
+        rows.begin(), rows.end(), [](const RowResult& result) { return result.row.succeeded(); });
+    std::string message{current ? 'c' : 'r', failed ? 'f' : 's'};
+    putField(message, summaryTsvLines(summaryRows));
+    return message + encodeRows(withRows ? rows : std::span<const RowResult>());
 }
 
 std::optional<StructureMessage> decodeStructure(std::string_view message) {
-    if (message.empty() || (message[0] != 'c' && message[0] != 'r')) return std::nullopt;
-    std::optional<std::vector<RowResult>> rows = decodeRows(message.substr(1));
+    if (message.size() < 2 || (message[0] != 'c' && message[0] != 'r') ||
+        (message[1] != 'f' && message[1] != 's')) {
+        return std::nullopt;
+    }
+    StructureMessage structure{message[0] == 'c', message[1] == 'f', "", {}};
+    message.remove_prefix(2);
+    if (!takeField(message, structure.lines)) return std::nullopt;
+    std::optional<std::vector<RowResult>> rows = decodeRows(message);
     if (!rows) return std::nullopt;
-    return StructureMessage{message[0] == 'c', std::move(*rows)};
+    structure.rows = std::move(*rows);
+    return structure;
 }
 
 }  // namespace molframe::tools

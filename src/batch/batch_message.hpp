@@ -21,15 +21,20 @@ std::string encodeRows(std::span<const RowResult> rows);
 /// or garbled (a worker that died while writing it).
 std::optional<std::vector<RowResult>> decodeRows(std::string_view message);
 
-/// A structure's message: its rows, and whether they were taken from its record (current
-/// results of an earlier batch) instead of being made now.
+/// A structure's message: whether its rows were taken from its record (current results of an
+/// earlier batch) instead of being made now, whether one of them is not ok, their lines of the
+/// summary, and the rows themselves only where the caller draws them. The worker formats the
+/// lines, so that the process collecting the messages of many workers only keeps them.
 struct StructureMessage {
     bool current = false;
+    bool failed = false;
+    std::string lines;  ///< summaryTsvLines of the rows
     std::vector<RowResult> rows;
 };
 
-/// "c" for current rows, "r" for rows made now, then encodeRows of the rows.
-std::string encodeStructure(bool current, std::span<const RowResult> rows);
+/// "c" (current) or "r" (made now), "f" (a row is not ok) or "s", the summary lines as one
+/// field, then encodeRows of the rows with `withRows`, else of none.
+std::string encodeStructure(bool current, std::span<const RowResult> rows, bool withRows);
 
 /// The structure of a whole message of encodeStructure; std::nullopt as for decodeRows.
 std::optional<StructureMessage> decodeStructure(std::string_view message);

@@ -94,7 +94,7 @@ class Batch {
                 rowWithoutResults(file, RowStatus::writeFailed,
                                   clash->string() + ": is an input; not replaced"),
                 "", "", std::nullopt};
-            return encodeStructure(false, std::span(&row, 1));
+            return encodeStructure(false, std::span(&row, 1), options_.report);
         }
         std::string problem;
         const std::optional<std::string> text = readInputFile(file, problem);
@@ -102,14 +102,14 @@ class Batch {
             std::vector<RowResult> rows = {
                 {rowWithoutResults(file, RowStatus::importFailed, problem), "", "", std::nullopt}};
             placeAll(input, rows);
-            return encodeStructure(false, rows);
+            return encodeStructure(false, rows, options_.report);
         }
         const std::string key = recordKey(MOLFRAME_VERSION, file, *text, options_.molecules,
                                           options_.report, selection_);
         const fs::path record = recordPath(options_.outputDir, stems_[input]);
         if (options_.resume) {
             if (const auto rows = currentRows(record, key, options_.outputDir)) {
-                return encodeStructure(true, *rows);
+                return encodeStructure(true, *rows, options_.report);
             }
         }
         std::vector<RowResult> rows = runStructureText(file, *text, selection_, options_.molecules);
@@ -121,7 +121,7 @@ class Batch {
             result.xyz.clear();
             if (!result.row.succeeded() || !options_.report) result.run.reset();
         }
-        return encodeStructure(false, rows);
+        return encodeStructure(false, rows, options_.report);
     }
 
     /// What became of a structure.
@@ -143,26 +143,24 @@ class Batch {
             } else {
                 removeResults(resultPaths(options_.outputDir, stems_[input]));
             }
+            const SummaryRow row = rowOfEnd(input, outcome, stopSignal);
             message = StructureMessage{
-                false, {{rowOfEnd(input, outcome, stopSignal), "", "", std::nullopt}}};
+                false, true, summaryTsvLines(std::span(&row, 1)), {{row, "", "", std::nullopt}}};
         }
-        std::vector<SummaryRow> rows;
-        for (RowResult& result : message->rows) rows.push_back(std::move(result.row));
-        lines_[input] = summaryTsvLines(rows);
+        lines_[input] = std::move(message->lines);
         takeIntoSummary();
-        const bool failed = !std::all_of(rows.begin(), rows.end(),
-                                         [](const SummaryRow& row) { return row.succeeded(); });
         if (options_.report) {
             // Only the report page draws the molecules, and needs the rows whole.
+            std::vector<SummaryRow> rows;
             runs_[input].clear();
-            for (std::size_t k = 0; k < rows.size(); ++k) {
-                std::optional<FinishedRun>& run = message->rows[k].run;
-                if (run) run->name = rows[k].results;
-                runs_[input].push_back(std::move(run));
+            for (RowResult& result : message->rows) {
+                if (result.run) result.run->name = result.row.results;
+                runs_[input].push_back(std::move(result.run));
+                rows.push_back(std::move(result.row));
             }
             rows_[input] = std::move(rows);
         }
-        return {message->current, failed};
+        return {message->current, message->failed};
     }
 
     /// Removes what workers ended in the middle of writing (at the time limit, by a stop or a

@@ -1,7 +1,8 @@
 // Batch workers: jobs run in worker processes forked from the caller (no exec), so that a
 // crash, a hang or a runaway of one job's code cannot touch the other jobs or the caller that
-// collects them. A worker takes one job at a time and stays for the next; one that dies or is
-// ended at the time limit is replaced.
+// collects them. A worker is handed several jobs at once, as many as keep it busy for a while,
+// runs them in order and sends each job's message as soon as it is done; one that dies or is
+// ended at the time limit is replaced, and the jobs it had not begun go to the others.
 #pragma once
 
 #include <chrono>
@@ -40,9 +41,12 @@ struct WorkerLimits {
 /// Runs work(k) for k = 0 to count - 1 in at most limits.processes worker processes forked from
 /// this one, and gives every job's outcome to finished(k, outcome) in this process as it comes:
 /// every job exactly once. What work returns is the job's message; a worker's standard output
-/// goes to /dev/null. A job still running at the time limit has its worker killed. When a stop
+/// goes to /dev/null. A job still running at the time limit (counted from when the caller took
+/// the message before it, to within a few tens of milliseconds) has its worker killed. While
+/// every worker has jobs waiting, the caller lets their messages gather for up to 25 ms between
+/// wakes, so that its own work per job stays small however many workers there are. When a stop
 /// signal comes, no job is started any more, the workers are killed, and the jobs not done are
-/// finished as stopped or not started; the signal's number comes back, else 0.
+/// finished as stopped (those running) or not started; the signal's number comes back, else 0.
 /// The caller must be its process's only thread; no worker outlives the call or the caller.
 int runInWorkers(std::size_t count, const WorkerLimits& limits, StopSignals& signals,
                  const std::function<std::string(std::size_t)>& work,

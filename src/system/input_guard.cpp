@@ -6,10 +6,14 @@ namespace molframe {
 
 InputFiles::InputFiles(std::span<const std::string> inputs) {
     for (const std::string& input : inputs) {
-        // The file read, and the name given when that is a symbolic link to it.
+        // The name given, and the file read when that is a symbolic link to it (one call for
+        // the usual plain file: a batch may be given a million names).
         struct stat status {};
-        if (::stat(input.c_str(), &status) == 0) files_.insert({status.st_dev, status.st_ino});
-        if (::lstat(input.c_str(), &status) == 0) files_.insert({status.st_dev, status.st_ino});
+        if (::lstat(input.c_str(), &status) != 0) continue;
+        files_.insert({status.st_dev, status.st_ino});
+        if (S_ISLNK(status.st_mode) && ::stat(input.c_str(), &status) == 0) {
+            files_.insert({status.st_dev, status.st_ino});
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,17 +107,30 @@ TEST(BatchMessageTest, GarbledMessagesAreRefused) {
     }
 }
 
-TEST(BatchMessageTest, AStructureSaysWhetherItsRowsWereCurrent) {
+TEST(BatchMessageTest, AStructureSaysWhetherItsRowsWereCurrentOrFailedAndCarriesItsLines) {
     const std::vector<RowResult> rows = sampleRows();
+    std::vector<SummaryRow> summaryRows;
+    for (const RowResult& result : rows) summaryRows.push_back(result.row);
+    const bool anyFailed = !std::all_of(
+        rows.begin(), rows.end(), [](const RowResult& result) { return result.row.succeeded(); });
     for (const bool current : {true, false}) {
-        const std::string message = encodeStructure(current, rows);
-        const std::optional<StructureMessage> back = decodeStructure(message);
-        ASSERT_TRUE(back.has_value());
-        EXPECT_EQ(back->current, current);
-        EXPECT_EQ(encodeRows(back->rows), encodeRows(rows));
-        EXPECT_EQ(decodeStructure(message.substr(0, message.size() - 1)), std::nullopt);
+        for (const bool withRows : {true, false}) {
+            const std::string message = encodeStructure(current, rows, withRows);
+            const std::optional<StructureMessage> back = decodeStructure(message);
+            ASSERT_TRUE(back.has_value());
+            EXPECT_EQ(back->current, current);
+            EXPECT_EQ(back->failed, anyFailed);
+            EXPECT_EQ(back->lines, summaryTsvLines(summaryRows));
+            EXPECT_EQ(encodeRows(back->rows), withRows ? encodeRows(rows) : encodeRows({}));
+            EXPECT_EQ(decodeStructure(message.substr(0, message.size() - 1)), std::nullopt);
+        }
     }
+    const std::vector<RowResult> allOk(1, rows.front());
+    ASSERT_TRUE(allOk.front().row.succeeded());
+    EXPECT_FALSE(decodeStructure(encodeStructure(false, allOk, false))->failed);
     EXPECT_EQ(decodeStructure(""), std::nullopt);
+    EXPECT_EQ(decodeStructure("r"), std::nullopt);
+    EXPECT_EQ(decodeStructure("rx" + encodeStructure(false, rows, true).substr(2)), std::nullopt);
     EXPECT_EQ(decodeStructure("x" + encodeRows(rows)), std::nullopt);
 }
 

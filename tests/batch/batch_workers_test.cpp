@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -76,6 +77,60 @@ TEST(BatchWorkersTest, AWorkerThatDiesEndsOnlyItsJobAndIsReplaced) {
             EXPECT_EQ(outcome.end, JobEnd::sent) << job;
             EXPECT_EQ(outcome.message, "job " + std::to_string(job));
         }
+    }
+    EXPECT_TRUE(molframe::test::childProcesses(::getpid()).empty());
+}
+
+TEST(BatchWorkersTest, JobsQueuedBehindOneWhoseWorkerEndsRunInAnotherWorker) {
+    // Quick jobs are handed out many at once: those behind the one that kills its worker, or
+    // that outlasts the time limit, are run by the next worker, each exactly once.
+    struct Row {
+        const char* what;
+        std::optional<milliseconds> timeout;
+        JobEnd end;
+    };
+    const Row rows[] = {{"dies", std::nullopt, JobEnd::died},
+                        {"hangs", milliseconds(300), JobEnd::timedOut}};
+    for (const Row& row : rows) {
+        StopSignals signals;
+        Outcomes outcomes;
+        const auto work = [&](std::size_t job) -> std::string {
+            if (job == 150) {
+                if (row.end == JobEnd::died) std::abort();
+                std::this_thread::sleep_for(std::chrono::minutes(10));
+            }
+            return "job " + std::to_string(job);
+        };
+        EXPECT_EQ(runInWorkers(400, {1, row.timeout}, signals, work, std::ref(outcomes)), 0);
+        ASSERT_EQ(outcomes.byJob.size(), 400u) << row.what;
+        for (const auto& [job, outcome] : outcomes.byJob) {
+            EXPECT_EQ(outcome.end, job == 150 ? row.end : JobEnd::sent) << row.what << job;
+            if (job != 150) {
+                EXPECT_EQ(outcome.message, "job " + std::to_string(job));
+            }
+        }
+        EXPECT_TRUE(molframe::test::childProcesses(::getpid()).empty());
+    }
+}
+
+TEST(BatchWorkersTest, AStopSignalLeavesTheJobsQueuedBehindTheRunningOneNotStarted) {
+    StopSignals signals;
+    Outcomes outcomes;
+    const auto work = [](std::size_t job) -> std::string {
+        if (job == 100) std::this_thread::sleep_for(std::chrono::minutes(10));
+        return "job " + std::to_string(job);
+    };
+    const auto finished = [&](std::size_t job, JobOutcome outcome) {
+        outcomes(job, std::move(outcome));
+        if (job == 99) std::raise(SIGTERM);
+    };
+    EXPECT_EQ(runInWorkers(300, {1, std::nullopt}, signals, work, finished), SIGTERM);
+    ASSERT_EQ(outcomes.byJob.size(), 300u);
+    for (const auto& [job, outcome] : outcomes.byJob) {
+        const JobEnd expected = job < 100    ? JobEnd::sent
+                                : job == 100 ? JobEnd::stopped
+                                             : JobEnd::notStarted;
+        EXPECT_EQ(outcome.end, expected) << job;
     }
     EXPECT_TRUE(molframe::test::childProcesses(::getpid()).empty());
 }

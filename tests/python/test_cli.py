@@ -63,3 +63,32 @@ def test_batch_makes_its_output_folder(tmp_path):
     shown = run_tool("molframe-batch", "-o", tmp_path / "new" / "out", CORPUS[0])
     assert shown.returncode == 0, shown.stderr
     assert (tmp_path / "new" / "out" / "summary.tsv").exists()
+
+
+def test_three_merged_summaries_load_in_pandas_with_numeric_columns(tmp_path):
+    # The GNU parallel recipe: batches over parts of the inputs, their summaries merged into
+    # one that pandas reads with one heading and numbers as numbers (NaN where a row has none).
+    import pandas
+
+    broken = tmp_path / "broken.cif"
+    broken.write_text("data_x\n_cell_length_a 5\n")
+    parts = [CORPUS[0:4], CORPUS[4:9] + [broken], CORPUS[9:12]]
+    summaries = []
+    for k, part in enumerate(parts, start=1):
+        out = tmp_path / f"out-{k}"
+        run_tool("molframe-batch", "--molecules", "-o", out, *part)
+        summaries.append(out / "summary.tsv")
+    merged = tmp_path / "all.tsv"
+    shown = run_tool("molframe-batch", "--merge", merged, *summaries)
+    assert (shown.returncode, shown.stderr) == (0, "")
+
+    table = pandas.read_csv(merged, sep="\t", keep_default_na=False, na_values=[""])
+    each = [pandas.read_csv(s, sep="\t", keep_default_na=False, na_values=[""]) for s in summaries]
+    assert len(table) == sum(len(part) for part in each)
+    assert list(table["file"]) == [f for part in each for f in part["file"]]
+    for column in ["atoms", "VL", "VS", "VV"]:
+        assert pandas.api.types.is_numeric_dtype(table[column]), column
+    failed = table[table["file"] == str(broken)]
+    assert list(failed["status"]) == ["import-failed"]
+    assert failed[["VL", "VS", "VV"]].isna().all(axis=None)
+    assert table[table["status"] == "ok"][["VL", "VS", "VV"]].notna().all(axis=None)
