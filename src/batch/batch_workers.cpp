@@ -31,11 +31,11 @@ constexpr std::size_t largestHandOut = 256;
 
 /// A hand-out is sized to keep its worker busy about this long, so that the caller wakes a few
 /// times per hand-out and not once per job.
-constexpr Clock::duration handOutSpan = std::chrono::milliseconds(50);
+constexpr Clock::duration handOutSpan = std::chrono::milliseconds(100);
 
 /// The longest the caller lets messages gather before it takes them, while every busy worker
 /// has jobs waiting behind the one it runs.
-constexpr Clock::duration longestGathering = std::chrono::milliseconds(25);
+constexpr Clock::duration longestGathering = std::chrono::milliseconds(50);
 
 /// What a results pipe is asked to hold, so that a worker seldom waits for the caller to read
 /// (the system may give less).

@@ -43,7 +43,7 @@ struct WorkerLimits {
 /// every job exactly once. What work returns is the job's message; a worker's standard output
 /// goes to /dev/null. A job still running at the time limit (counted from when the caller took
 /// the message before it, to within a few tens of milliseconds) has its worker killed. While
-/// every worker has jobs waiting, the caller lets their messages gather for up to 25 ms between
+/// every worker has jobs waiting, the caller lets their messages gather for up to 50 ms between
 /// wakes, so that its own work per job stays small however many workers there are. When a stop
 /// signal comes, no job is started any more, the workers are killed, and the jobs not done are
 /// finished as stopped (those running) or not started; the signal's number comes back, else 0.
