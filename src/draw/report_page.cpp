@@ -55,8 +55,10 @@ tr.failed td.status { color: #a00; font-weight: bold; }
 tr.failed td.status::before { content: "\2717\00a0"; }
 img.thumbnail { display: block; width: 240px; height: 120px; object-fit: contain; }
 tr.picked { background: #fff3d6; outline: 2px solid #d97706; outline-offset: -2px; }
-#shape-map { position: relative; display: inline-block; margin: 0 0 0.8em; }
-#shape-map figcaption { max-width: 480px; font-size: 13px; color: #444; }
+#shape-map { position: relative; display: flex; gap: 1.5em; align-items: flex-end;
+             margin: 0 0 0.8em; }
+#shape-map svg { flex: none; }
+#shape-map figcaption { max-width: 28em; font-size: 13px; color: #444; }
 #map text { font-size: 12px; fill: #444; }
 #map .corner { font-weight: bold; fill: #222; }
 #map .plot { fill: none; stroke: #ccc; }

@@ -7,7 +7,8 @@
 //   node report_page.mjs CHROMIUM PAGES_DIR
 // Chromium is driven through its DevTools protocol over a pipe (--remote-debugging-pipe:
 // commands in on descriptor 3, answers and events out on 4, each JSON text ended by a NUL),
-// with nothing but Node's own modules. Screenshots go to PAGES_DIR/<page>.png.
+// with nothing but Node's own modules. Screenshots go to PAGES_DIR/<page>.png, with a point's
+// tip shown to <page>-map.png and after a click on it to <page>-picked.png.
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -366,6 +367,7 @@ async function checkMap(tab, label, points, filterWords) {
   check(`${label}: hovering a point shows its row`,
         !tip.hidden && tip.width > 0 && tip.inView && tip.text.split("\n").join("|") === lines.join("|"),
         JSON.stringify(tip));
+  await tab.screenshot(join(pagesDir, `${label.split(" ")[0]}-map.png`));
   await tab.hover("h1");
   check(`${label}: the tip goes when the mouse leaves the point`,
         await tab.evaluate(`document.getElementById("map-tip").hidden`));
@@ -379,6 +381,7 @@ async function checkMap(tab, label, points, filterWords) {
     return { scrollY, top: r.top, bottom: r.bottom, picked: picked.length === 1 && picked[0] === row,
              point: document.querySelector(${JSON.stringify(selector)}).classList.contains("picked") };
   })()`);
+  await tab.screenshot(join(pagesDir, `${label.split(" ")[0]}-picked.png`));
   check(`${label}: clicking a point scrolls to its row and marks both`,
         scrolled.scrollY > 0 && scrolled.top >= 0 && scrolled.bottom <= height && scrolled.picked && scrolled.point,
         JSON.stringify(scrolled));
