@@ -110,7 +110,7 @@ inline constexpr double thumbnailHeight = 120;
 /// atoms and half-bonds drawn as in drawFramePicture, scaled and centred so that the atoms'
 /// discs fill thumbnailWidth x thumbnailHeight within a few pixels' margin (at most 40 pixels
 /// per Å, so that a molecule of one or two atoms is not a blot). No axes, extents or text; the
-/// title is that of the frame picture. One view, views[0], both placements alike.
+/// title is that of the frame picture. Both entries of views hold the one view's placement.
 Picture drawThumbnailPicture(const FinishedRun& run);
 
 /// The formula of the run's atoms in Hill order (hillFormula of their element symbols; X for a

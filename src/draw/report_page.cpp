@@ -387,7 +387,8 @@ std::string shapeMap(std::span<const ReportPageRow> rows) {
            "top right." +
            (missing == 0 ? std::string()
                          : " " + std::to_string(missing) + " that went through " +
-                               (missing == 1 ? "has" : "have") + " no ratios to place.") +
+                               (missing == 1 ? "is" : "are") +
+                               " not placed: ratios missing or off the map.") +
            " Hover over a point to see its structure, click it to go to its row; rows the "
            "filter hides are grey.</figcaption>\n<div id=\"map-tip\" hidden></div>\n</figure>\n";
     return svg;

@@ -52,8 +52,9 @@ std::array<std::filesystem::path, 2> reportPicturePaths(const std::filesystem::p
 
 /// The page: a heading with the counts; the shape map, NPR1 against NPR2 in the triangle with
 /// rod (0, 1), disc (0.5, 0.5) and sphere (1, 1) at its corners, one point per successful row
-/// with both ratios (numbers; values a little outside the triangle's square drawn at its
-/// edge), left out when no row has them; a filter box; and the table (file, molecule, formula,
+/// with both ratios (numbers; beyond the map's edges by 0.01 at most drawn at the edge, farther
+/// not placed), the successful rows without a point counted in its caption, the map left out
+/// when no row has one; a filter box; and the table (file, molecule, formula,
 /// atoms, the three extents, status, diagnostic, note, picture) in the order of the rows,
 /// failed rows marked. Clicking a column heading sorts by it (again: the other way); typing in
 /// the box shows only the rows holding every word typed, and greys the other rows' points.

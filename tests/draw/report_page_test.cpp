@@ -273,7 +273,8 @@ TEST(ReportPageTest, ShapeMapHasAPointPerSuccessfulRowWithBothRatios) {
     EXPECT_EQ(mapPoints(page), expected);
     EXPECT_NE(page.find("Shape of the 5 structures that went through with NPR1 and NPR2"),
               std::string::npos);
-    EXPECT_NE(page.find(" 5 that went through have no ratios to place."), std::string::npos);
+    EXPECT_NE(page.find(" 5 that went through are not placed: ratios missing or off the map."),
+              std::string::npos);
     // The map stands between the heading and the filter box, its corners named.
     const std::size_t map = page.find("<figure id=\"shape-map\">");
     EXPECT_LT(page.find("</h1>"), map);
