@@ -323,7 +323,7 @@ const thumbnailsInView = `(() => {
 
 // The shape map: its points, each naming a successful row; the tip on hovering; a click
 // scrolling to the row and marking it; the filter greying the points of the rows it hides.
-async function checkMap(tab, label, points, filterWords) {
+async function checkMap(tab, name, label, points, filterWords) {
   const present = await tab.evaluate(`({ map: document.getElementById("map") !== null,
                                           points: document.querySelectorAll("#map circle").length })`);
   if (points === 0) {
@@ -367,7 +367,7 @@ async function checkMap(tab, label, points, filterWords) {
   check(`${label}: hovering a point shows its row`,
         !tip.hidden && tip.width > 0 && tip.inView && tip.text.split("\n").join("|") === lines.join("|"),
         JSON.stringify(tip));
-  await tab.screenshot(join(pagesDir, `${label.split(" ")[0]}-map.png`));
+  await tab.screenshot(join(pagesDir, `${name}-map.png`));
   await tab.hover("h1");
   check(`${label}: the tip goes when the mouse leaves the point`,
         await tab.evaluate(`document.getElementById("map-tip").hidden`));
@@ -381,7 +381,7 @@ async function checkMap(tab, label, points, filterWords) {
     return { scrollY, top: r.top, bottom: r.bottom, picked: picked.length === 1 && picked[0] === row,
              point: document.querySelector(${JSON.stringify(selector)}).classList.contains("picked") };
   })()`);
-  await tab.screenshot(join(pagesDir, `${label.split(" ")[0]}-picked.png`));
+  await tab.screenshot(join(pagesDir, `${name}-picked.png`));
   check(`${label}: clicking a point scrolls to its row and marks both`,
         scrolled.scrollY > 0 && scrolled.top >= 0 && scrolled.bottom <= height && scrolled.picked && scrolled.point,
         JSON.stringify(scrolled));
@@ -439,7 +439,7 @@ async function checkPage(browser, name, total, points) {
   await checkFilter(tab, label, name === "large" ? "s0999" : "dk-ml7", total);
   await checkFilter(tab, label, name === "large" ? "import failed" : "failed", total);
   await checkFilter(tab, label, name === "large" ? "underflow s00" : "IEEE_OVERFLOW_FLAG", total);
-  await checkMap(tab, label, points, name === "large" ? "s00" : "dk-ml7");
+  await checkMap(tab, name, label, points, name === "large" ? "s00" : "dk-ml7");
 
   // After sorting, the last row's thumbnail loads once it is scrolled into view.
   await tab.evaluate(`(() => { const rows = Array.from(document.querySelectorAll("#summary tbody tr"))
