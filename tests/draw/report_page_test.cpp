@@ -125,8 +125,12 @@ TEST(ReportPageTest, ThumbnailsAreLazyLinksToThePictures) {
 }
 
 TEST(ReportPageTest, NeedsNothingFromElsewhere) {
-    const std::vector<ReportPageRow> rows = {{okRow, "C23 H21 N O", true}};
+    ReportRow placed = okRow;
+    placed.npr1 = "0.21543";
+    placed.npr2 = "0.90127";
+    const std::vector<ReportPageRow> rows = {{placed, "C23 H21 N O", true}};
     const std::string page = formatReportPage(rows);
+    ASSERT_NE(page.find("<svg id=\"map\""), std::string::npos);  // the map is drawn in the page
     for (const char* outside : {"http:", "https:", "<link", "@import", "url(", "@font-face"}) {
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
     }
