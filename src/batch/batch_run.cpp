@@ -45,7 +45,8 @@ constexpr const char* help =
     "  --molecules        every distinct molecule of each file, one row and <name>-mN.dat,\n"
     "                     <name>-mN.xyz each, instead of the asymmetric unit\n"
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
-    "                     a picture (<name>.svg) of each structure that went through\n"
+    "                     a map of the shapes and a picture (<name>.svg, its thumbnail in\n"
+    "                     thumbnails/) of each structure that went through\n"
     "  --resume           run only the structures whose results in DIR are not current\n"
     "                     (same input content, options and molframe version)\n"
     "  --progress         a progress line every 10 s even when standard error is no\n"
@@ -186,7 +187,7 @@ class Batch {
                 reportRows.push_back(ReportRow{
                     row.file, row.results, row.atoms, row.extents,
                     std::string(statusWord(row.status)), row.diagnostic, row.molecule, row.formula,
-                    row.note, k < runs_[input].size() ? runs_[input][k] : std::nullopt});
+                    row.note, "", "", k < runs_[input].size() ? runs_[input][k] : std::nullopt});
             }
         }
         return reportRows;
@@ -202,13 +203,15 @@ class Batch {
         }
     }
 
-    /// A path the stem's results or picture would be written to that is an input itself.
+    /// A path the stem's results or pictures would be written to that is an input itself.
     std::optional<fs::path> inputInTheWay(const std::string& stem) const {
         for (const fs::path& path : resultPaths(options_.outputDir, stem)) {
             if (inputFiles_.holds(path)) return path;
         }
-        const fs::path picture = fs::path(options_.outputDir) / (stem + ".svg");
-        if (options_.report && inputFiles_.holds(picture)) return picture;
+        if (!options_.report) return std::nullopt;
+        for (const fs::path& picture : reportPicturePaths(options_.outputDir, stem)) {
+            if (inputFiles_.holds(picture)) return picture;
+        }
         return std::nullopt;
     }
 

@@ -26,6 +26,8 @@ constexpr double padding = 34;        // inside a view around the extents and at
 constexpr double minDrawing = 200;    // height of a view's drawing
 constexpr double maxDrawing = 460;
 constexpr double legendHeight = 30;
+constexpr double thumbnailMargin = 4;
+constexpr double thumbnailMostPixelsPerAngstrom = 40;
 
 constexpr Rgb black{0, 0, 0};
 constexpr Rgb textGrey{70, 70, 70};
@@ -130,6 +132,9 @@ class ViewPainter {
         paintAtoms();
         paintScaleBar();
     }
+
+    /// The atoms and their bonds alone, for a thumbnail.
+    void paintMolecule() { paintAtoms(); }
 
   private:
     std::size_t otherAxis() const { return 3 - place_.across - place_.up; }
@@ -310,6 +315,41 @@ Picture drawFramePicture(const FinishedRun& run) {
         ViewPainter(run, looks, bonds, picture, view, corner, drawing).paint();
     }
     paintLegend(run, picture, titleHeight + captionHeight + drawing);
+    return picture;
+}
+
+Picture drawThumbnailPicture(const FinishedRun& run) {
+    const AtomLooks looks = looksOf(run);
+    const std::vector<Bond> bonds = findBonds(run.position, looks.element);
+
+    Picture picture;
+    picture.title = titleOf(run);
+    picture.width = thumbnailWidth;
+    picture.height = thumbnailHeight;
+    // The box of the discs down VV: VL across, VS up.
+    double left = 0, right = 0, bottom = 0, top = 0;
+    for (std::size_t i = 0; i < run.atomCount(); ++i) {
+        const double x = run.position[i][0], y = run.position[i][1], r = looks.radius[i];
+        left = i == 0 ? x - r : std::min(left, x - r);
+        right = i == 0 ? x + r : std::max(right, x + r);
+        bottom = i == 0 ? y - r : std::min(bottom, y - r);
+        top = i == 0 ? y + r : std::max(top, y + r);
+    }
+    picture.pixelsPerAngstrom = thumbnailMostPixelsPerAngstrom;
+    if (right > left) {
+        picture.pixelsPerAngstrom = std::min(
+            picture.pixelsPerAngstrom, (thumbnailWidth - 2 * thumbnailMargin) / (right - left));
+    }
+    if (top > bottom) {
+        picture.pixelsPerAngstrom = std::min(
+            picture.pixelsPerAngstrom, (thumbnailHeight - 2 * thumbnailMargin) / (top - bottom));
+    }
+    const double s = picture.pixelsPerAngstrom;
+    const Point origin{thumbnailWidth / 2 - s * (left + right) / 2,
+                       thumbnailHeight / 2 + s * (bottom + top) / 2};
+    picture.views = {ViewPlacement{0, 1, 2, 1.0, origin}, ViewPlacement{0, 1, 2, 1.0, origin}};
+    ViewPainter(run, looks, bonds, picture, 0, {0, 0}, thumbnailHeight - captionHeight)
+        .paintMolecule();
     return picture;
 }
 

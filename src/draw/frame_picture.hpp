@@ -1,4 +1,5 @@
-// Frame pictures: the molecule of a finished run seen down VV and down VS, laid out as shapes.
+// Frame pictures: the molecule of a finished run seen down VV and down VS, laid out as shapes;
+// and its thumbnail, the molecule alone in one small view.
 #pragma once
 
 #include <array>
@@ -8,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "structure/elements.hpp"
 #include "draw/finished_run.hpp"
+#include "structure/elements.hpp"
 
 namespace molframe::tools {
 
@@ -100,6 +101,17 @@ inline constexpr double discOverCovalentRadius = 0.5;
 /// lighter with distance, faded when not selected, with half-bonds to their bonded neighbours;
 /// a legend of the elements. Both views share one scale that shows every atom and extent.
 Picture drawFramePicture(const FinishedRun& run);
+
+/// Size of a thumbnail picture in pixels.
+inline constexpr double thumbnailWidth = 240;
+inline constexpr double thumbnailHeight = 120;
+
+/// Lays out the thumbnail of the run: the molecule alone seen down VV (VL across, VS up), its
+/// atoms and half-bonds drawn as in drawFramePicture, scaled and centred so that the atoms'
+/// discs fill thumbnailWidth x thumbnailHeight within a few pixels' margin (at most 40 pixels
+/// per Å, so that a molecule of one or two atoms is not a blot). No axes, extents or text; the
+/// title is that of the frame picture. Both entries of views hold the one view's placement.
+Picture drawThumbnailPicture(const FinishedRun& run);
 
 /// The formula of the run's atoms in Hill order (hillFormula of their element symbols; X for a
 /// type symbol that names no element).

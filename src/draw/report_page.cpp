@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "draw/finished_run.hpp"
 #include "draw/frame_picture.hpp"
@@ -49,8 +54,25 @@ tr.failed { background: #fdecea; }
 tr.failed td.status { color: #a00; font-weight: bold; }
 tr.failed td.status::before { content: "\2717\00a0"; }
 img.thumbnail { display: block; width: 240px; height: 120px; object-fit: contain; }
+tr.picked { background: #fff3d6; outline: 2px solid #d97706; outline-offset: -2px; }
+#shape-map { position: relative; display: flex; gap: 1.5em; align-items: flex-end;
+             margin: 0 0 0.8em; }
+#shape-map svg { flex: none; }
+#shape-map figcaption { max-width: 28em; font-size: 13px; color: #444; }
+#map text { font-size: 12px; fill: #444; }
+#map .corner { font-weight: bold; fill: #222; }
+#map .plot { fill: none; stroke: #ccc; }
+#map .triangle { fill: #eef3f9; stroke: #8a9bb0; }
+#map line { stroke: #999; }
+#map-points circle { fill: #2a6fb0; fill-opacity: 0.75; cursor: pointer; }
+#map-points circle:hover { stroke: #000; stroke-width: 1.5; fill-opacity: 1; }
+#map circle.picked { fill: #d97706; fill-opacity: 1; stroke: #000; stroke-width: 1.5; }
+#map-dimmed circle { fill: #cfcfcf; pointer-events: none; }
+#map-tip { position: absolute; z-index: 2; pointer-events: none; white-space: nowrap;
+           background: #fff; border: 1px solid #888; padding: 0.25em 0.5em; font-size: 12px;
+           box-shadow: 0 1px 4px rgba(0, 0, 0, 0.2); }
 @media print {
-  .controls { display: none; }
+  .controls, #map-tip { display: none; }
   #summary { display: table; }
   #summary thead { display: table-header-group; position: static; }
   #summary tbody { display: table-row-group; }
@@ -110,15 +132,86 @@ constexpr const char* script = R"js(
     body.appendChild(fragment);
   }
 
-  // Shows the rows that hold every word of the filter, letter case ignored.
+  // The shape map, when there is one: each point names its row by its place in the batch's
+  // order (data-row). Points of rows the filter hides wait in the grey layer underneath.
+  const map = document.getElementById("map");
+  const points = map && document.getElementById("map-points");
+  const dimmed = map && document.getElementById("map-dimmed");
+  const pointOf = new Map();
+  if (map) {
+    for (const point of points.children) pointOf.set(Number(point.dataset.row), point);
+    const figure = document.getElementById("shape-map");
+    const tip = document.getElementById("map-tip");
+    let picked = null;
+    const pointAt = (event) => event.target.closest("circle");
+
+    // The point's row in the tip: file, molecule, formula and the two ratios.
+    points.addEventListener("mouseover", (event) => {
+      const point = pointAt(event);
+      if (!point) return;
+      const row = rows[Number(point.dataset.row)];
+      const cell = (column) => row.cells[column].textContent.trim();
+      const lines = [
+        cell(0),
+        cell(1) === "" ? "" : "molecule " + cell(1),
+        cell(2),
+        "NPR1 " + point.dataset.npr1 + ", NPR2 " + point.dataset.npr2,
+      ].filter((line) => line !== "");
+      tip.replaceChildren(...lines.map((line) => {
+        const div = document.createElement("div");
+        div.textContent = line;
+        return div;
+      }));
+      const box = point.getBoundingClientRect();
+      const frame = figure.getBoundingClientRect();
+      const x = box.left + box.width / 2 - frame.left;
+      // Beside the point, on the side of the map with more room.
+      tip.style.left = x < frame.width / 2 ? x + 10 + "px" : "";
+      tip.style.right = x < frame.width / 2 ? "" : frame.width - x + 10 + "px";
+      tip.style.top = box.top + box.height / 2 - frame.top + 10 + "px";
+      tip.hidden = false;
+    });
+    points.addEventListener("mouseout", (event) => {
+      if (pointAt(event)) tip.hidden = true;
+    });
+
+    // A click marks the point and its row, and scrolls the row into the middle of the view.
+    points.addEventListener("click", (event) => {
+      const point = pointAt(event);
+      if (!point) return;
+      const row = rows[Number(point.dataset.row)];
+      if (picked) {
+        picked.row.classList.remove("picked");
+        picked.point.classList.remove("picked");
+      }
+      picked = { row, point };
+      row.classList.add("picked");
+      point.classList.add("picked");
+      tip.hidden = true;
+      row.scrollIntoView({ block: "center" });
+    });
+  }
+
+  // Shows the rows that hold every word of the filter, letter case ignored; the points of the
+  // others go grey.
   function applyFilter() {
     const words = filter.value.toLowerCase().split(/\s+/).filter((word) => word !== "");
     let count = 0;
+    const toPoints = document.createDocumentFragment();
+    const toDimmed = document.createDocumentFragment();
     rows.forEach((row, index) => {
       const match = words.every((word) => texts[index].includes(word));
       row.hidden = !match;
       if (match) count += 1;
+      const point = pointOf.get(index);
+      if (point && (point.parentNode === points) !== match) {
+        (match ? toPoints : toDimmed).appendChild(point);
+      }
     });
+    if (map) {
+      points.appendChild(toPoints);
+      dimmed.appendChild(toDimmed);
+    }
     shown.textContent = count + " of " + rows.length + " shown";
   }
 
@@ -177,10 +270,128 @@ std::string pictureCell(const ReportPageRow& entry) {
         return "<td class=\"picture\">" + std::string(entry.row.succeeded() ? "no picture" : "") +
                "</td>";
     }
-    const std::string link = linkTo(entry.row.stem + ".svg");
-    return "<td class=\"picture\"><a href=\"" + link + "\"><img class=\"thumbnail\" src=\"" + link +
+    const std::string picture = linkTo(entry.row.stem + ".svg");
+    const std::string thumbnail = std::string(thumbnailFolderName) + "/" + picture;
+    return "<td class=\"picture\"><a href=\"" + picture + "\"><img class=\"thumbnail\" src=\"" +
+           thumbnail +
            "\" loading=\"lazy\" decoding=\"async\" width=\"240\" height=\"120\" alt=\"" +
            escapeMarkup(entry.row.stem) + " in its frame\"></a></td>";
+}
+
+// The shape map, in pixels: NPR1 from 0 to 1 across, NPR2 from 1 down to 0.5, one scale.
+constexpr double mapLeft = 56;
+constexpr double mapTop = 24;
+constexpr double mapScale = 400;  // pixels per unit of either ratio
+constexpr double mapWidth = mapLeft + mapScale + 24;
+constexpr double mapHeight = mapTop + mapScale / 2 + 48;
+constexpr double ratioSlack = 0.01;  // rounding beyond the map's edges that is drawn at them
+
+/// A ratio as written in the summary: a finite number, and nothing else.
+std::optional<double> ratioOf(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+/// A pixel coordinate with two decimals.
+std::string pixels(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+double mapX(double npr1) {
+    return mapLeft + mapScale * npr1;
+}
+double mapY(double npr2) {
+    return mapTop + mapScale * (1 - npr2);
+}
+
+/// The point of a successful row on the map, with the index of its row; none when a ratio is
+/// missing or lies outside the map beyond rounding.
+std::optional<std::string> pointOf(const ReportRow& row, std::size_t index) {
+    if (!row.succeeded()) return std::nullopt;
+    const std::optional<double> npr1 = ratioOf(row.npr1), npr2 = ratioOf(row.npr2);
+    if (!npr1 || !npr2 || *npr1 < -ratioSlack || *npr1 > 1 + ratioSlack ||
+        *npr2 < 0.5 - ratioSlack || *npr2 > 1 + ratioSlack) {
+        return std::nullopt;
+    }
+    return "<circle cx=\"" + pixels(mapX(std::clamp(*npr1, 0.0, 1.0))) + "\" cy=\"" +
+           pixels(mapY(std::clamp(*npr2, 0.5, 1.0))) + "\" r=\"3\" data-row=\"" +
+           std::to_string(index) + "\" data-npr1=\"" + escapeMarkup(row.npr1) + "\" data-npr2=\"" +
+           escapeMarkup(row.npr2) + "\"/>";
+}
+
+/// One text of the map's SVG.
+std::string mapText(double x, double y, const char* anchor, const std::string& text,
+                    const char* cssClass = "") {
+    return "<text x=\"" + pixels(x) + "\" y=\"" + pixels(y) + "\" text-anchor=\"" + anchor + "\"" +
+           (*cssClass ? std::string(" class=\"") + cssClass + "\"" : "") + ">" + text + "</text>";
+}
+
+std::string mapLine(double x1, double y1, double x2, double y2) {
+    return "<line x1=\"" + pixels(x1) + "\" y1=\"" + pixels(y1) + "\" x2=\"" + pixels(x2) +
+           "\" y2=\"" + pixels(y2) + "\"/>";
+}
+
+/// The figure of the shape map: the triangle with its corners named, the axes with their ticks,
+/// the points, the tip shown on hovering, and a caption with the counts. "" when no row has a
+/// point.
+std::string shapeMap(std::span<const ReportPageRow> rows) {
+    std::string circles;
+    std::size_t plotted = 0, succeeded = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (rows[k].row.succeeded()) ++succeeded;
+        if (const std::optional<std::string> point = pointOf(rows[k].row, k)) {
+            circles += *point + "\n";
+            ++plotted;
+        }
+    }
+    if (plotted == 0) return "";
+    const double bottom = mapY(0.5);
+    std::string svg =
+        "<figure id=\"shape-map\">\n<svg id=\"map\" width=\"" + pixels(mapWidth) + "\" height=\"" +
+        pixels(mapHeight) + "\" viewBox=\"0 0 " + pixels(mapWidth) + " " + pixels(mapHeight) +
+        "\" role=\"img\" aria-label=\"NPR1 against NPR2, one point per "
+        "structure\">\n<rect class=\"plot\" x=\"" +
+        pixels(mapLeft) + "\" y=\"" + pixels(mapTop) + "\" width=\"" + pixels(mapScale) +
+        "\" height=\"" + pixels(mapScale / 2) + "\"/>\n<polygon class=\"triangle\" points=\"" +
+        pixels(mapX(0)) + "," + pixels(mapY(1)) + " " + pixels(mapX(0.5)) + "," +
+        pixels(mapY(0.5)) + " " + pixels(mapX(1)) + "," + pixels(mapY(1)) + "\"/>\n";
+    const std::pair<double, const char*> ticks[] = {
+        {0, "0"}, {0.25, "0.25"}, {0.5, "0.5"}, {0.75, "0.75"}, {1, "1"}};
+    for (const auto& [value, text] : ticks) {
+        const double x = mapX(value);
+        svg += mapLine(x, bottom, x, bottom + 5) + mapText(x, bottom + 18, "middle", text);
+    }
+    for (const auto& [value, text] : std::span(ticks).subspan(2)) {  // NPR2 from 0.5
+        const double y = mapY(value);
+        svg += mapLine(mapLeft - 5, y, mapLeft, y) + mapText(mapLeft - 8, y + 4, "end", text);
+    }
+    svg += "\n" + mapText(mapX(0.5), bottom + 40, "middle", "NPR1 = I1/I3") +
+           "<text x=\"16\" y=\"" + pixels(mapY(0.75)) +
+           "\" text-anchor=\"middle\" transform=\"rotate(-90 16 " + pixels(mapY(0.75)) +
+           ")\">NPR2 = I2/I3</text>\n" + mapText(mapX(0), mapTop - 8, "start", "rod", "corner") +
+           mapText(mapX(1), mapTop - 8, "end", "sphere", "corner") +
+           mapText(mapX(0.5) + 12, bottom - 6, "start", "disc", "corner") +
+           "\n<g id=\"map-dimmed\"></g>\n<g id=\"map-points\">\n" + circles + "</g>\n</svg>\n";
+    const std::size_t missing = succeeded - plotted;
+    svg += "<figcaption>Shape of the " + std::to_string(plotted) + " " +
+           (plotted == 1 ? "structure" : "structures") +
+           " that went through with NPR1 and NPR2, their smaller principal moments of inertia over "
+           "the largest (I1/I3, I2/I3): rods at the top left, discs at the bottom, spheres at the "
+           "top right." +
+           (missing == 0 ? std::string()
+                         : " " + std::to_string(missing) + " that went through " +
+                               (missing == 1 ? "is" : "are") +
+                               " not placed: ratios missing or off the map.") +
+           " Hover over a point to see its structure, click it to go to its row; rows the "
+           "filter hides are grey.</figcaption>\n<div id=\"map-tip\" hidden></div>\n</figure>\n";
+    return svg;
 }
 
 std::string rowOf(const ReportPageRow& entry) {
@@ -212,7 +423,8 @@ std::string formatReportPage(std::span<const ReportPageRow> rows) {
         " structures: " + std::to_string(rows.size() - static_cast<std::size_t>(failed)) +
         " went through, " + std::to_string(failed) +
         " failed. Extents in \u00C5 along VL, VS and VV. Click a column heading to sort by it; "
-        "click a picture to open it.</p>\n"
+        "click a picture to open it.</p>\n" +
+        shapeMap(rows) +
         "<div class=\"controls\"><label>Filter <input id=\"filter\" type=\"search\" "
         "placeholder=\"words in any column\" autocomplete=\"off\"></label>"
         "<span id=\"shown\">" +
@@ -230,18 +442,44 @@ std::string formatReportPage(std::span<const ReportPageRow> rows) {
     return page;
 }
 
+std::array<fs::path, 2> reportPicturePaths(const fs::path& folder, const std::string& stem) {
+    return {folder / (stem + ".svg"), folder / thumbnailFolderName / (stem + ".svg")};
+}
+
 std::vector<std::string> writeReport(std::span<const ReportRow> rows, const fs::path& folder) {
     std::vector<std::string> problems;
     std::vector<ReportPageRow> entries;
+    // The thumbnails' folder, made when the first picture is drawn; a folder that cannot be
+    // made is one problem, and the rows are shown without pictures.
+    std::optional<bool> thumbnailFolder;
+    const auto haveThumbnailFolder = [&] {
+        if (!thumbnailFolder) {
+            const fs::path path = folder / thumbnailFolderName;
+            std::error_code code;
+            fs::create_directory(path, code);
+            if (!code && !fs::is_directory(path, code)) {
+                code = std::make_error_code(std::errc::not_a_directory);
+            }
+            thumbnailFolder = !code;
+            if (code) {
+                problems.push_back(path.string() + ": cannot make the folder: " + code.message());
+            }
+        }
+        return *thumbnailFolder;
+    };
     for (const ReportRow& row : rows) {
         ReportPageRow entry{row, row.formula.empty() ? "-" : row.formula, false};
         if (row.succeeded() && row.run) {
             if (row.formula.empty()) entry.formula = formulaOf(*row.run);
-            const std::string svg = renderSvg(drawFramePicture(*row.run));
-            const FileText picture{folder / (row.stem + ".svg"), svg};
-            const auto failure = writeFilesWhole({&picture, 1});
-            entry.picture = !failure;
-            if (failure) problems.push_back(*failure);
+            if (haveThumbnailFolder()) {
+                const std::array<fs::path, 2> paths = reportPicturePaths(folder, row.stem);
+                const std::string svg = renderSvg(drawFramePicture(*row.run));
+                const std::string thumbnail = renderSvg(drawThumbnailPicture(*row.run));
+                const FileText pictures[] = {{paths[0], svg}, {paths[1], thumbnail}};
+                const auto failure = writeFilesWhole(pictures);
+                entry.picture = !failure;
+                if (failure) problems.push_back(*failure);
+            }
         }
         entries.push_back(std::move(entry));
     }

@@ -1,5 +1,6 @@
 // Batch report page: the summary of a batch as one self-contained HTML page, sortable by any
-// column and filterable, with the picture of each structure that went through.
+// column and filterable, with a thumbnail and the picture of each structure that went through
+// and a map of their shapes.
 #pragma once
 
 #include <array>
@@ -24,12 +25,14 @@ struct ReportRow {
     std::string molecule;                ///< the molecule's number; "" for the whole file
     std::string formula;                 ///< Hill formula; "" to take it from the molecule
     std::string note;                    ///< the floating-point note at the run's stop, or ""
+    std::string npr1;                    ///< the normalised ratio I1/I3 as text, "" when none
+    std::string npr2;                    ///< the normalised ratio I2/I3 as text, "" when none
     std::optional<FinishedRun> run;      ///< the molecule to draw; none: no picture
     bool succeeded() const { return status == "ok"; }
 };
 
-/// A row of the page: the batch's columns, the molecule's formula and whether its picture,
-/// <stem>.svg beside the page, is there.
+/// A row of the page: the batch's columns, the molecule's formula and whether its pictures,
+/// <stem>.svg beside the page and its thumbnail thumbnails/<stem>.svg, are there.
 struct ReportPageRow {
     ReportRow row;
     std::string formula;  ///< in Hill order; "-" when unknown
@@ -39,19 +42,32 @@ struct ReportPageRow {
 /// The page's file name in the output folder.
 inline constexpr const char* reportPageName = "index.html";
 
-/// The page: a heading with the counts, a filter box, and the table (file, molecule, formula,
-/// atoms, the three extents, status, diagnostic, note, picture) in the order of the rows, failed
-/// rows marked. Clicking a column heading sorts by it (again: the other way); typing in the box
-/// shows only the rows holding every word typed. Thumbnails are the pictures themselves,
-/// loaded lazily as they scroll into view, each a link to the full picture. No network
-/// access: the style and the script are in the page.
+/// The folder of the thumbnails, in the output folder.
+inline constexpr const char* thumbnailFolderName = "thumbnails";
+
+/// The two pictures of the structure whose results are <stem>.*, in the output folder: the
+/// full picture <stem>.svg and its thumbnail thumbnails/<stem>.svg.
+std::array<std::filesystem::path, 2> reportPicturePaths(const std::filesystem::path& folder,
+                                                        const std::string& stem);
+
+/// The page: a heading with the counts; the shape map, NPR1 against NPR2 in the triangle with
+/// rod (0, 1), disc (0.5, 0.5) and sphere (1, 1) at its corners, one point per successful row
+/// with both ratios (numbers; beyond the map's edges by 0.01 at most drawn at the edge, farther
+/// not placed), the successful rows without a point counted in its caption, the map left out
+/// when no row has one; a filter box; and the table (file, molecule, formula,
+/// atoms, the three extents, status, diagnostic, note, picture) in the order of the rows,
+/// failed rows marked. Clicking a column heading sorts by it (again: the other way); typing in
+/// the box shows only the rows holding every word typed, and greys the other rows' points.
+/// Hovering a point shows its row's file, molecule, formula and ratios; clicking it scrolls to
+/// the row and marks it. Thumbnails are loaded lazily as they scroll into view, each a link to
+/// the full picture. No network access: the style, the script and the map are in the page.
 std::string formatReportPage(std::span<const ReportPageRow> rows);
 
-/// Writes the report of a batch into its output folder: <stem>.svg for every successful row
-/// with a molecule, drawn from it, and index.html. Returns the problems, one line each
-/// ("results/x.svg: cannot write: ...", "results/index.html: cannot write: ..."); a row whose
-/// picture failed or that has no molecule is shown without one, and nothing else is held back
-/// by it.
+/// Writes the report of a batch into its output folder: for every successful row with a
+/// molecule its two pictures (reportPicturePaths), drawn from it, and index.html. Returns the
+/// problems, one line each ("results/x.svg: cannot write: ...", "results/index.html: cannot
+/// write: ..."); a row whose pictures failed or that has no molecule is shown without them, and
+/// nothing else is held back by it.
 std::vector<std::string> writeReport(std::span<const ReportRow> rows,
                                      const std::filesystem::path& folder);
 

@@ -274,8 +274,8 @@ TEST(BatchCommandTest, AFifoWhereTheReportPageGoesIsRefused) {
     EXPECT_TRUE(dir.exists("out/cod-1000049.svg"));
 }
 
-// --report: the page of the summary with a picture for each row that went through, each
-// molecule in its own row with its number and formula, the failed row marked.
+// --report: the page of the summary with a picture and its thumbnail for each row that went
+// through, each molecule in its own row with its number and formula, the failed row marked.
 TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
     Scratch dir;
     dir.write("broken.cif", "data_b\n_cell_length_a 1\nloop_\n_a\n_b\n1 2 3\n");
@@ -294,11 +294,17 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
         const bool ok = row.status == "ok";
         EXPECT_EQ(dir.exists("out/" + row.results + ".svg"), ok && !row.results.empty())
             << row.results;
+        EXPECT_EQ(dir.exists("out/thumbnails/" + row.results + ".svg"), ok && !row.results.empty())
+            << row.results;
         if (ok) {
             EXPECT_NE(page.find("<td>" + row.molecule + "</td><td>" + row.formula + "</td>"),
                       std::string::npos)
                 << row.molecule << " " << row.formula;
-            EXPECT_NE(page.find("href=\"" + row.results + ".svg\""), std::string::npos);
+            EXPECT_NE(page.find("<a href=\"" + row.results +
+                                ".svg\"><img class=\"thumbnail\" "
+                                "src=\"thumbnails/" +
+                                row.results + ".svg\""),
+                      std::string::npos);
         }
     }
     EXPECT_NE(page.find("<tr class=\"failed\"><td>broken.cif</td>"), std::string::npos);
@@ -528,6 +534,11 @@ TEST(BatchCommandTest, NoFileTheBatchReadsIsReplacedOrRemoved) {
          "sel.svg",
          1,
          "./sel.svg: is an input; not replaced"},
+        // a structure named like another's thumbnail
+        {{"--report", "-o", ".", "sel.cif", "thumbnails/sel.svg"},
+         "thumbnails/sel.svg",
+         1,
+         "./thumbnails/sel.svg: is an input; not replaced"},
         // a structure named like the page
         {{"--report", "-o", ".", "index.html"},
          "index.html",
@@ -540,8 +551,9 @@ TEST(BatchCommandTest, NoFileTheBatchReadsIsReplacedOrRemoved) {
         fs::create_directory(dir.path() / "out");
         dir.write("sel.cif", structure);
         dir.write("broken.cif", "data_broken\nloop_\n_a\n_b\n1\n");
-        const bool isStructure = c.kept == "sel.svg" || c.kept == "index.html";
+        const bool isStructure = c.kept.ends_with(".svg") || c.kept == "index.html";
         const std::string kept = isStructure ? structure : selection;
+        fs::create_directories((dir.path() / c.kept).parent_path());
         dir.write(c.kept, kept);
         const ProcessResult result = molframe::test::runProgram(batch, c.arguments, dir.path());
         EXPECT_EQ(result.status, c.status) << c.kept << result.err;

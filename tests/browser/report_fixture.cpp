@@ -1,12 +1,14 @@
 // The report pages the browser test opens, made with the report library:
 //   report-fixture MOLFRAME SOURCE_DIR PAGES_DIR
 // PAGES_DIR/small: the three bundled examples run by molframe, one of them again under a name
-// that needs escaping, two with a floating-point note, and two failed structures, written by
-// writeReport (pictures and page).
-// PAGES_DIR/large: 10,000 rows of varied extents, one in seven failed, one in five with a
-// floating-point note, each successful row's picture a link to one drawn picture, written by
-// formatReportPage.
-// PAGES_DIR/expected.json: how many rows each page has.
+// that needs escaping, two with a floating-point note, one with a molecule number, three with
+// NPR1 and NPR2, and two failed structures, written by writeReport (pictures and page).
+// PAGES_DIR/plain: the same rows without NPR1 and NPR2: a page without a shape map.
+// PAGES_DIR/large: 10,000 rows of varied extents and ratios, one in seven failed, one in five
+// with a floating-point note, one in eleven successful ones without ratios, each successful
+// row's picture and thumbnail a link to one drawn picture, written by formatReportPage.
+// PAGES_DIR/expected.json: how many rows and how many points of the shape map each page has.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -32,8 +34,8 @@ std::string fixed5(double value) {
 
 /// Runs molframe on examples/<name> in <pages>/runs/<name>; the row of its results as <stem>.
 ReportRow exampleRow(const fs::path& molframe, const fs::path& source, const fs::path& pages,
-                     const std::string& name, const std::string& stem,
-                     const std::string& note = "") {
+                     const std::string& name, const std::string& stem, const std::string& npr1,
+                     const std::string& npr2, const std::string& note = "") {
     const fs::path run = pages / "runs" / stem;
     fs::create_directories(run);
     for (const char* file : {"at.cif", "kesp.dat"}) {
@@ -54,18 +56,31 @@ ReportRow exampleRow(const fs::path& molframe, const fs::path& source, const fs:
             "",
             "",
             note,
+            npr1,
+            npr2,
             finished};
 }
 
-std::size_t smallPage(const fs::path& molframe, const fs::path& source, const fs::path& pages) {
+/// How many rows and points of the shape map a page has.
+struct PageCounts {
+    std::size_t rows = 0;
+    std::size_t points = 0;
+};
+
+PageCounts smallPages(const fs::path& molframe, const fs::path& source, const fs::path& pages) {
     fs::create_directories(pages / "small");
+    fs::create_directories(pages / "plain");
     std::vector<ReportRow> rows;
-    rows.push_back(exampleRow(molframe, source, pages, "dk-ml7-66", "dk-ml7-66"));
-    rows.push_back(exampleRow(molframe, source, pages, "cod-1100772", "cod-1100772"));
-    rows.push_back(exampleRow(molframe, source, pages, "esser-jw367", "esser-jw367",
+    rows.push_back(
+        exampleRow(molframe, source, pages, "dk-ml7-66", "dk-ml7-66", "0.18213", "0.87421"));
+    rows.push_back(
+        exampleRow(molframe, source, pages, "cod-1100772", "cod-1100772", "0.31107", "0.74562"));
+    rows.back().molecule = "2";
+    rows.push_back(exampleRow(molframe, source, pages, "esser-jw367", "esser-jw367", "0.05530",
+                              "0.97310",
                               "Note: The following floating-point exceptions are signalling: "
                               "IEEE_UNDERFLOW_FLAG"));
-    rows.push_back(exampleRow(molframe, source, pages, "dk-ml7-66", "odd name #1 & <x>",
+    rows.push_back(exampleRow(molframe, source, pages, "dk-ml7-66", "odd name #1 & <x>", "", "",
                               "Note: The following floating-point exceptions are signalling: "
                               "IEEE_OVERFLOW_FLAG"));
     rows.push_back({"structures/broken.cif",
@@ -74,6 +89,8 @@ std::size_t smallPage(const fs::path& molframe, const fs::path& source, const fs
                     {"-", "-", "-"},
                     "import failed",
                     "molframe-import: structures/broken.cif:3:1: Wrong number of values",
+                    "",
+                    "",
                     "",
                     "",
                     "",
@@ -87,17 +104,26 @@ std::size_t smallPage(const fs::path& molframe, const fs::path& source, const fs
                     "",
                     "",
                     "",
+                    "0.3",  // ratios of a failed row are not shown
+                    "0.9",
                     std::nullopt});
-    const std::vector<std::string> problems = writeReport(rows, pages / "small");
+    std::vector<std::string> problems = writeReport(rows, pages / "small");
+    for (ReportRow& row : rows) row.npr1 = row.npr2 = "";
+    for (const std::string& problem : writeReport(rows, pages / "plain")) {
+        problems.push_back(problem);
+    }
     for (const std::string& problem : problems) std::cerr << problem << "\n";
-    if (!problems.empty()) throw std::runtime_error("the small report has problems");
-    return rows.size();
+    if (!problems.empty()) throw std::runtime_error("the small reports have problems");
+    return {rows.size(), 3};
 }
 
-std::size_t largePage(const fs::path& pages) {
+PageCounts largePage(const fs::path& pages) {
     const fs::path folder = pages / "large";
-    fs::create_directories(folder);
+    fs::create_directories(folder / thumbnailFolderName);
     fs::copy_file(pages / "small" / "dk-ml7-66.svg", folder / "picture.svg");
+    fs::copy_file(pages / "small" / thumbnailFolderName / "dk-ml7-66.svg",
+                  folder / thumbnailFolderName / "picture.svg");
+    std::size_t points = 0;
     std::vector<ReportPageRow> rows;
     uint32_t state = 12345;
     const auto next = [&state] {  // a small linear congruential sequence, the same every time
@@ -117,12 +143,19 @@ std::size_t largePage(const fs::path& pages) {
                              "",
                              "",
                              "",
+                             "",
+                             "",
                              std::nullopt},
                             "-",
                             false});
             continue;
         }
         const double vl = 5 + 30 * next(), vs = vl * next(), vv = vs * next();
+        // Ratios inside the triangle: NPR1 <= NPR2 <= 1 and NPR1 + NPR2 >= 1.
+        const double npr1 = next(), least = std::max(npr1, 1 - npr1);
+        const double npr2 = least + (1 - least) * next();
+        const bool ratios = k % 11 != 0;
+        points += ratios ? 1 : 0;
         rows.push_back({{std::string("in/") + stem + ".cif",
                          stem,
                          std::to_string(10 + static_cast<int>(200 * next())),
@@ -134,15 +167,19 @@ std::size_t largePage(const fs::path& pages) {
                          k % 5 == 0 ? "Note: The following floating-point exceptions are "
                                       "signalling: IEEE_UNDERFLOW_FLAG"
                                     : "",
+                         ratios ? fixed5(npr1) : "",
+                         ratios ? fixed5(npr2) : "",
                          std::nullopt},
                         "C23 H21 N O",
                         true});
-        fs::create_symlink("picture.svg", folder / (std::string(stem) + ".svg"));
+        for (const fs::path& picture : reportPicturePaths(folder, stem)) {
+            fs::create_symlink("picture.svg", picture);
+        }
     }
     const std::string html = formatReportPage(rows);
     const FileText page{folder / reportPageName, html};
     if (const auto failure = writeFilesWhole({&page, 1})) throw std::runtime_error(*failure);
-    return rows.size();
+    return {rows.size(), points};
 }
 
 }  // namespace
@@ -155,10 +192,15 @@ int main(int argc, char** argv) {
     const fs::path pages = argv[3];
     try {
         fs::remove_all(pages);
-        const std::size_t small = smallPage(argv[1], argv[2], pages);
-        const std::size_t large = largePage(pages);
-        const std::string counts = "{\"small\": " + std::to_string(small) +
-                                   ", \"large\": " + std::to_string(large) + "}\n";
+        const PageCounts small = smallPages(argv[1], argv[2], pages);
+        const PageCounts large = largePage(pages);
+        const auto json = [](const PageCounts& counts) {
+            return "{\"rows\": " + std::to_string(counts.rows) +
+                   ", \"points\": " + std::to_string(counts.points) + "}";
+        };
+        const std::string counts = "{\"small\": " + json(small) +
+                                   ", \"plain\": " + json({small.rows, 0}) +
+                                   ", \"large\": " + json(large) + "}\n";
         const FileText expected{pages / "expected.json", counts};
         if (const auto failure = writeFilesWhole({&expected, 1})) {
             throw std::runtime_error(*failure);

@@ -1,11 +1,14 @@
 // The batch report page in headless Chromium: it loads without a console error, a click on a
 // column heading sorts the rows (again: the other way), typing in the filter box hides the rows
-// without the words, the thumbnails load lazily, and a screenshot is not blank. Checked on a
-// page of real runs and on one of 10,000 rows.
+// without the words, the thumbnails load lazily, and a screenshot is not blank. The shape map
+// has a point per row with ratios, hovering one shows its row, clicking one scrolls to its row
+// and marks it, and the filter greys the points of hidden rows. Checked on a page of real runs,
+// on the same without ratios (no map), and on one of 10,000 rows.
 //   node report_page.mjs CHROMIUM PAGES_DIR
 // Chromium is driven through its DevTools protocol over a pipe (--remote-debugging-pipe:
 // commands in on descriptor 3, answers and events out on 4, each JSON text ended by a NUL),
-// with nothing but Node's own modules. Screenshots go to PAGES_DIR/<page>.png.
+// with nothing but Node's own modules. Screenshots go to PAGES_DIR/<page>.png, with a point's
+// tip shown to <page>-map.png and after a click on it to <page>-picked.png.
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -177,13 +180,19 @@ class Tab {
     throw new Error(`not true within ${ms} ms: ${expression}`);
   }
 
-  /// A left click with the mouse at the middle of the element the selector finds.
-  async click(selector) {
+  /// Moves the mouse to the middle of the element the selector finds; where it went.
+  async hover(selector) {
     const box = await this.evaluate(
       `(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
                 return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`,
     );
     await this.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: box.x, y: box.y });
+    return box;
+  }
+
+  /// A left click with the mouse at the middle of the element the selector finds.
+  async click(selector) {
+    const box = await this.hover(selector);
     for (const type of ["mousePressed", "mouseReleased"]) {
       await this.send("Input.dispatchMouseEvent", { type, x: box.x, y: box.y, button: "left", clickCount: 1 });
     }
@@ -312,10 +321,98 @@ const thumbnailsInView = `(() => {
   }
   return found; })()`;
 
-async function checkPage(browser, name, total) {
+// The shape map: its points, each naming a successful row; the tip on hovering; a click
+// scrolling to the row and marking it; the filter greying the points of the rows it hides.
+async function checkMap(tab, name, label, points, filterWords) {
+  const present = await tab.evaluate(`({ map: document.getElementById("map") !== null,
+                                          points: document.querySelectorAll("#map circle").length })`);
+  if (points === 0) {
+    check(`${label}: no shape map without ratios`, !present.map && present.points === 0);
+    return;
+  }
+  check(`${label}: the shape map has its ${points} points`, present.map && present.points === points,
+        `${present.points} points`);
+  // Each point names its row by its place in the batch's order: a row that went through.
+  const named = await tab.evaluate(`Array.from(document.querySelectorAll("#map circle")).every((c) => {
+    const row = window.__rowsInBatchOrder[Number(c.dataset.row)];
+    return row !== undefined && !row.classList.contains("failed"); })`);
+  check(`${label}: every point names a row that went through`, named);
+
+  // The point whose row is shown lowest in the table, as it is sorted now.
+  const target = await tab.evaluate(`(() => {
+    const order = Array.from(document.querySelectorAll("#summary tbody tr"));
+    const circles = Array.from(document.querySelectorAll("#map-points circle"));
+    const original = window.__rowsInBatchOrder;
+    let best = null;
+    for (const c of circles) {
+      const row = original[Number(c.dataset.row)];
+      const place = order.indexOf(row);
+      if (!best || place > best.place) best = { place, index: Number(c.dataset.row) };
+    }
+    const row = original[best.index];
+    const c = circles.find((c) => Number(c.dataset.row) === best.index);
+    return { index: best.index, file: row.cells[0].textContent, molecule: row.cells[1].textContent,
+             formula: row.cells[2].textContent, npr1: c.dataset.npr1, npr2: c.dataset.npr2 };
+  })()`);
+  const selector = `#map-points circle[data-row="${target.index}"]`;
+
+  await tab.evaluate(`window.scrollTo(0, 0)`);
+  await tab.hover(selector);
+  const tip = await tab.evaluate(`(() => { const tip = document.getElementById("map-tip");
+    const r = tip.getBoundingClientRect();
+    return { hidden: tip.hidden, text: tip.innerText, width: r.width,
+             inView: r.left >= 0 && r.right <= innerWidth && r.top >= 0 && r.bottom <= innerHeight }; })()`);
+  const lines = [target.file, ...(target.molecule ? [`molecule ${target.molecule}`] : []), target.formula,
+                 `NPR1 ${target.npr1}, NPR2 ${target.npr2}`];
+  check(`${label}: hovering a point shows its row`,
+        !tip.hidden && tip.width > 0 && tip.inView && tip.text.split("\n").join("|") === lines.join("|"),
+        JSON.stringify(tip));
+  await tab.screenshot(join(pagesDir, `${name}-map.png`));
+  await tab.hover("h1");
+  check(`${label}: the tip goes when the mouse leaves the point`,
+        await tab.evaluate(`document.getElementById("map-tip").hidden`));
+
+  await tab.click(selector);
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  const scrolled = await tab.evaluate(`(() => {
+    const row = window.__rowsInBatchOrder[${target.index}];
+    const r = row.getBoundingClientRect();
+    const picked = Array.from(document.querySelectorAll("tr.picked"));
+    return { scrollY, top: r.top, bottom: r.bottom, picked: picked.length === 1 && picked[0] === row,
+             point: document.querySelector(${JSON.stringify(selector)}).classList.contains("picked") };
+  })()`);
+  await tab.screenshot(join(pagesDir, `${name}-picked.png`));
+  check(`${label}: clicking a point scrolls to its row and marks both`,
+        scrolled.scrollY > 0 && scrolled.top >= 0 && scrolled.bottom <= height && scrolled.picked && scrolled.point,
+        JSON.stringify(scrolled));
+
+  // The filter: the points of the rows shown stay, the others go grey underneath.
+  await tab.evaluate(`window.scrollTo(0, 0)`);
+  await tab.click("#filter");
+  await tab.type(filterWords);
+  const filtered = await tab.evaluate(`(() => {
+    const rows = window.__rowsInBatchOrder;
+    const shown = Array.from(document.querySelectorAll("#map-points circle"));
+    const grey = Array.from(document.querySelectorAll("#map-dimmed circle"));
+    return { shown: shown.length, grey: grey.length,
+             right: shown.every((c) => !rows[Number(c.dataset.row)].hidden) &&
+                    grey.every((c) => rows[Number(c.dataset.row)].hidden) };
+  })()`);
+  check(`${label}: typing "${filterWords}" greys the points of the rows it hides`,
+        filtered.right && filtered.shown > 0 && filtered.grey > 0 && filtered.shown + filtered.grey === points,
+        JSON.stringify(filtered));
+  await tab.evaluate(`document.getElementById("filter").select()`);
+  await tab.press("Backspace", 8);
+  const back = await tab.evaluate(`document.querySelectorAll("#map-points circle").length`);
+  check(`${label}: clearing the filter brings every point back`, back === points, `${back} points`);
+}
+
+async function checkPage(browser, name, total, points) {
   const tab = await Tab.open(browser);
   const url = pathToFileURL(join(pagesDir, name, "index.html")).href;
   await tab.load(url);
+  // The rows in the batch's order, kept before any sorting moves them.
+  await tab.evaluate(`window.__rowsInBatchOrder = Array.from(document.querySelectorAll("#summary tbody tr")); true`);
   const label = `${name} page (${total} rows)`;
   const rows = await tab.evaluate(`document.querySelectorAll("#summary tbody tr").length`);
   check(`${label}: every row is there`, rows === total, `${rows} rows`);
@@ -339,9 +436,10 @@ async function checkPage(browser, name, total) {
   await checkSorting(tab, label, 3, true); // atoms
   await checkSorting(tab, label, 0, false); // file
   await checkSorting(tab, label, 9, false); // note
-  await checkFilter(tab, label, name === "small" ? "dk-ml7" : "s0999", total);
-  await checkFilter(tab, label, name === "small" ? "failed" : "import failed", total);
-  await checkFilter(tab, label, name === "small" ? "IEEE_OVERFLOW_FLAG" : "underflow s00", total);
+  await checkFilter(tab, label, name === "large" ? "s0999" : "dk-ml7", total);
+  await checkFilter(tab, label, name === "large" ? "import failed" : "failed", total);
+  await checkFilter(tab, label, name === "large" ? "underflow s00" : "IEEE_OVERFLOW_FLAG", total);
+  await checkMap(tab, name, label, points, name === "large" ? "s00" : "dk-ml7");
 
   // After sorting, the last row's thumbnail loads once it is scrolled into view.
   await tab.evaluate(`(() => { const rows = Array.from(document.querySelectorAll("#summary tbody tr"))
@@ -359,8 +457,9 @@ const watchdog = setTimeout(() => {
   process.exit(1);
 }, 240000);
 try {
-  await checkPage(browser, "small", expected.small);
-  await checkPage(browser, "large", expected.large);
+  for (const name of ["small", "plain", "large"]) {
+    await checkPage(browser, name, expected[name].rows, expected[name].points);
+  }
 } catch (error) {
   check("the browser test ran to its end", false, error.stack);
   console.log(browser.stderr.slice(-4000));

@@ -1,5 +1,6 @@
 // Frame pictures: where the atoms land in the two views, their colours and order, the extents'
-// ellipses, and that everything stays inside its view.
+// ellipses, and that everything stays inside its view; thumbnails: the molecule alone, filling
+// the picture.
 #include "draw/frame_picture.hpp"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/scratch.hpp"
 #include "draw/finished_run_support.hpp"
+#include "support/scratch.hpp"
 
 namespace molframe::tools {
 namespace {
@@ -262,6 +263,68 @@ TEST(FramePictureTest, EveryAtomAndExtentInsideItsView) {
                        frame.width / 2, frame.height / 2));
         }
     }
+}
+
+/// The box of the atoms' discs in a picture: left, right, top, bottom.
+std::array<double, 4> discBox(const Picture& picture) {
+    std::array<double, 4> box = {1e9, -1e9, 1e9, -1e9};
+    for (const Disc& disc : atomDiscs(picture, 0)) {
+        box[0] = std::min(box[0], disc.centre.x - disc.radius);
+        box[1] = std::max(box[1], disc.centre.x + disc.radius);
+        box[2] = std::min(box[2], disc.centre.y - disc.radius);
+        box[3] = std::max(box[3], disc.centre.y + disc.radius);
+    }
+    return box;
+}
+
+TEST(FramePictureTest, ThumbnailIsTheMoleculeAloneFillingIt) {
+    Scratch dir;
+    std::vector<FinishedRun> runs = {
+        // long along VL, off the origin: fills the width
+        handMadeRun({{"C", {-30, 2, 0}}, {"C", {32, 2, 0}}, {"C", {1, 3, 1}}}, {42.4, 3, 1}),
+        // tall along VS: fills the height
+        handMadeRun({{"C", {5, 20, 0}}, {"C", {5, -20, 0}}, {"C", {6, 0, 0}}}, {1, 28.3, 0}),
+        // one atom, and a molecule standing along VV: no bigger than the limit
+        handMadeRun({{"Gd", {0, 0, 0}}}, {0, 0, 0}),
+        handMadeRun({{"C", {0, 0, -0.75}}, {"C", {0, 0, 0.75}}}, {0, 0, 1.06})};
+    for (const std::string& name : molframe::test::exampleNames) {
+        runs.push_back(readFinishedRun(runFilesOf(molframe::test::finishedExampleRun(dir, name))));
+    }
+    for (const FinishedRun& run : runs) {
+        const Picture picture = drawThumbnailPicture(run);
+        EXPECT_EQ(picture.width, thumbnailWidth);
+        EXPECT_EQ(picture.height, thumbnailHeight);
+        EXPECT_EQ(picture.title, drawFramePicture(run).title);
+        // Atoms and half-bonds only: no text, frame, axes' arrows or extents.
+        for (const Shape& shape : picture.shapes) {
+            const bool bond = std::holds_alternative<Line>(shape) &&
+                              !std::get<Line>(shape).dashed && std::get<Line>(shape).width >= 1.2;
+            EXPECT_TRUE(bond || (std::holds_alternative<Disc>(shape) &&
+                                 std::get<Disc>(shape).atom.has_value()))
+                << run.name << ": shape " << shape.index();
+        }
+        ASSERT_EQ(atomDiscs(picture, 0).size(), run.atomCount()) << run.name;
+        // Centred, and touching the margin of four pixels on two opposite sides unless the
+        // limit of 40 pixels per Å holds it smaller.
+        const auto [left, right, top, bottom] = discBox(picture);
+        EXPECT_NEAR(left, thumbnailWidth - right, 1e-9) << run.name;
+        EXPECT_NEAR(top, thumbnailHeight - bottom, 1e-9) << run.name;
+        EXPECT_GE(std::min(left, top), 4 - 1e-9) << run.name;
+        EXPECT_TRUE(std::abs(left - 4) < 1e-9 || std::abs(top - 4) < 1e-9 ||
+                    picture.pixelsPerAngstrom == 40)
+            << run.name << ": " << left << ", " << top;
+        // Seen down VV: VL to the right, VS up, at the picture's one scale.
+        const double s = picture.pixelsPerAngstrom;
+        const Point origin = picture.views[0].origin;
+        for (const Disc& disc : atomDiscs(picture, 0)) {
+            EXPECT_NEAR(disc.centre.x, origin.x + s * run.position[*disc.atom][0], 1e-9);
+            EXPECT_NEAR(disc.centre.y, origin.y - s * run.position[*disc.atom][1], 1e-9);
+        }
+    }
+    const double carbon = 2 * discOverCovalentRadius * covalentRadius(gemmi::El::C);
+    EXPECT_NEAR(drawThumbnailPicture(runs[0]).pixelsPerAngstrom, 232 / (62 + carbon), 1e-9);
+    EXPECT_EQ(drawThumbnailPicture(runs[2]).pixelsPerAngstrom, 40);
+    EXPECT_EQ(drawThumbnailPicture(runs[3]).pixelsPerAngstrom, 40);
 }
 
 }  // namespace
