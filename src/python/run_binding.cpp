@@ -43,9 +43,8 @@ py::array readOnly(py::array_t<T> array) {
 }
 
 /// An atoms × 3 float32 array of three columns of the AtomTable.
-py::array atomColumns(const RunResult& result, const std::array<float, atomCapacity>& x,
-                      const std::array<float, atomCapacity>& y,
-                      const std::array<float, atomCapacity>& z) {
+py::array atomColumns(const RunResult& result, const std::vector<float>& x,
+                      const std::vector<float>& y, const std::vector<float>& z) {
     const size_t n = result.atomCount();
     py::array_t<float> array({n, size_t(3)});
     auto cells = array.mutable_unchecked<2>();
@@ -84,7 +83,7 @@ py::array valuesArray(std::initializer_list<T> values) {
 }
 
 /// The type symbols or labels of the atoms, trailing blanks taken off.
-py::list atomTexts(const RunResult& result, const std::array<Label, atomCapacity>& column) {
+py::list atomTexts(const RunResult& result, const std::vector<Label>& column) {
     py::list texts;
     for (size_t i = 0; i < result.atomCount(); ++i) {
         std::string_view text = asView(column[i]);

@@ -90,6 +90,16 @@ std::vector<std::string> resultNames(const std::vector<std::string>& stems, bool
     return names;
 }
 
+/// The atom rows of an "at.cif" written by molframe-import: each ends in the disorder items.
+std::size_t atomRowsOf(const std::string& atCif) {
+    std::size_t rows = 0;
+    for (std::size_t at = atCif.find(" . .\n"); at != std::string::npos;
+         at = atCif.find(" . .\n", at + 1)) {
+        ++rows;
+    }
+    return rows;
+}
+
 std::string corpus(const std::string& name) {
     return molframe::test::corpusPath(name).string();
 }
@@ -188,10 +198,23 @@ TEST(BatchCommandTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructur
             EXPECT_EQ(row.results, "");
             continue;
         }
-        EXPECT_EQ(molframe::test::runMolframeIn(run.path()).status, 0) << stem;
+        const ProcessResult ran = molframe::test::runMolframeIn(run.path());
+        EXPECT_EQ(ran.status, 0) << stem;
         EXPECT_EQ(row.status, "ok") << stem;
         EXPECT_EQ(row.results, stem);
         EXPECT_EQ(row.molecule, "");
+        const std::size_t sites = atomRowsOf(run.read("at.cif"));
+        if (sites > 300) {
+            // molframe reads the first 300 and says so; the batch runs every site.
+            EXPECT_NE(ran.err.find("molframe: at.cif: the atom-site loop has " +
+                                   std::to_string(sites) + " rows"),
+                      std::string::npos)
+                << stem << ": " << ran.err;
+            EXPECT_EQ(row.atoms, std::to_string(sites)) << stem;
+            EXPECT_EQ(atomsOfXyz(dir.read("out/" + stem + ".xyz")), row.atoms) << stem;
+            written.push_back(stem);
+            continue;
+        }
         EXPECT_EQ(dir.read("out/" + stem + ".dat"), run.read("at.dat")) << stem;
         EXPECT_EQ(dir.read("out/" + stem + ".xyz"), run.read("mc.xyz")) << stem;
         const auto extents = extentsOfReport(run.read("at.dat"));
