@@ -131,9 +131,9 @@ int32_t countRowsBeyond(RecordFile& structure) {
 
 std::string rowsBeyondWarning(int32_t rowsRead, int32_t rowsLeft) {
     return "at.cif: the atom-site loop has " + std::to_string(int64_t{rowsRead} + rowsLeft) +
-           " rows and molframe reads the first " + std::to_string(rowsRead) + "; the other " +
-           std::to_string(rowsLeft) + " are left out (molframe-batch and the Python module read " +
-           "them all)";
+           " rows and molframe reads the first " + std::to_string(rowsRead) + ": " +
+           std::to_string(rowsLeft) + (rowsLeft == 1 ? " row" : " rows") +
+           " left out (molframe-batch and the Python module read every row)";
 }
 
 }  // namespace molframe

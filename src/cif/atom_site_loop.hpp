@@ -28,8 +28,8 @@ void readAtomSiteLoop(RecordFile& structure, SiteTable& sites, int32_t& siteCoun
 int32_t countRowsBeyond(RecordFile& structure);
 
 /// The warning for a structure file whose atom-site loop goes on after the rowsRead rows read:
-/// "at.cif: the atom-site loop has 370 rows and molframe reads the first 300; the other 70
-/// are left out (molframe-batch and the Python module read them all)".
+/// "at.cif: the atom-site loop has 370 rows and molframe reads the first 300: 70 rows left out
+/// (molframe-batch and the Python module read every row)".
 std::string rowsBeyondWarning(int32_t rowsRead, int32_t rowsLeft);
 
 }  // namespace molframe
