@@ -80,6 +80,16 @@ std::array<double, 3> extentsInDouble(const FractionalAtoms& atoms) {
     return extents;
 }
 
+namespace {
+
+/// A coordinate as molframe reads it: the number in front of an uncertainty, of which it
+/// reads at most the first 7 characters.
+double numberAsRead(const std::string& text) {
+    return std::strtod(text.substr(0, std::min(text.find('('), std::size_t{7})).c_str(), nullptr);
+}
+
+}  // namespace
+
 FractionalAtoms atomsOfAtCif(const std::string& text) {
     FractionalAtoms atoms;
     std::istringstream lines(text);
@@ -104,9 +114,7 @@ FractionalAtoms atomsOfAtCif(const std::string& text) {
         } else if (inRows && !first.empty()) {
             std::string type, x, y, z;
             items >> type >> x >> y >> z;
-            atoms.fractional.push_back({std::strtod(x.c_str(), nullptr),
-                                        std::strtod(y.c_str(), nullptr),
-                                        std::strtod(z.c_str(), nullptr)});
+            atoms.fractional.push_back({numberAsRead(x), numberAsRead(y), numberAsRead(z)});
         }
     }
     return atoms;

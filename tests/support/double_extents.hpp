@@ -25,8 +25,8 @@ struct FractionalAtoms {
 std::array<double, 3> extentsInDouble(const FractionalAtoms& atoms);
 
 /// The cell and every atom row of an "at.cif" as molframe-import writes it: the values of the
-/// six cell lines and the x, y, z of each row up to the next "loop_", numbers read up to an
-/// uncertainty in parentheses.
+/// six cell lines and the x, y, z of each row up to the next "loop_", each coordinate as
+/// molframe reads it (at most 7 characters, in front of an uncertainty in parentheses).
 FractionalAtoms atomsOfAtCif(const std::string& text);
 
 }  // namespace molframe::test
