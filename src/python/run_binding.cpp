@@ -155,8 +155,7 @@ int64_t atomNumber(const py::handle& item) {
     const long long atom = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
     if (overflow != 0) {
         throw py::value_error("atom " + py::str(value.ptr()).cast<std::string>() +
-                              " is not among the atoms of any structure (molframe reads at "
-                              "most 300)");
+                              " is not among the atoms of any structure");
     }
     if (atom == -1 && PyErr_Occurred() != nullptr) throw py::error_already_set();
     return static_cast<int64_t>(atom);
