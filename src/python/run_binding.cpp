@@ -297,6 +297,8 @@ engine directly, without kesp.dat (Result.selection is "", Result.diagnostic say
 report's selection echo has a flag for every atom). Either way the centre is that of all
 atoms, and the tensor, axes and extents are those of exactly the selected atoms.
 
+Every atom row of the structure is read, however many: the molframe executable reads the first
+300, and for a structure of at most 300 atoms the report and xyz text are byte for byte its own.
 Warnings on misread input come as MolframeWarning (shown once by default) and stay in
 Result.warnings.
 
@@ -431,10 +433,10 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
         "Extents along VL, VS, VV (float32, 3).");
     result.def_property_readonly(
         "report", [](const RunResult& r) { return pythonText(r.run.engine.report.text); },
-        "The at.dat text, byte for byte as molframe writes it.");
+        "The at.dat text, byte for byte as molframe writes it (of up to 300 atoms).");
     result.def_property_readonly(
         "xyz", [](const RunResult& r) { return pythonText(r.run.engine.xyz.text); },
-        "The mc.xyz text, byte for byte as molframe writes it.");
+        "The mc.xyz text, byte for byte as molframe writes it (of up to 300 atoms).");
     result.def_property_readonly(
         "selection", [](const RunResult& r) { return pythonText(r.run.selectionText); },
         "The kesp.dat text the run read; \"\" when the atoms were chosen without one.");
