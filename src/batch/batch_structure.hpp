@@ -23,7 +23,8 @@ struct RowResult {
 /// and runs molframe on each with the selection text when one is given, else selecting every
 /// atom. The rows: one for the asymmetric unit, or one per molecule numbered from 1 (most atoms
 /// first); each ok with its results and its molecule, byte for byte those molframe writes in a
-/// folder holding the imported "at.cif" and the selection, or run-failed with the diagnostic. A
+/// folder holding the imported "at.cif" and the selection (every atom is run, where molframe
+/// reads the first 300), or run-failed with the diagnostic. A
 /// file that cannot be imported gives one import-failed row, an extended network (with `molecules`)
 /// one network row that says so, and a failure of the code itself (an exception) one crashed row.
 std::vector<RowResult> runStructureFile(const std::string& input,

@@ -1,5 +1,7 @@
 #include "cif/atom_site_loop.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +18,8 @@ namespace {
 constexpr int32_t headerItemLimit = 900;
 /// Lines examined by the fallback search for the fractional z data name.
 constexpr int32_t fallbackLineLimit = 300;
-/// Atom-site rows read at most.
-constexpr int32_t rowLimit = 300;
-static_assert(rowLimit <= siteCapacity, "every row read has its place in the SiteTable");
+/// Rows the SiteTable gets at least when a row finds it full; it then doubles.
+constexpr int32_t firstGrowth = 64;
 
 /// Any item that begins so is a disorder item of the header.
 constexpr std::string_view disorderTag = "_atom_site_disor";
@@ -79,7 +80,7 @@ void readCoordinate(const ValueText& text, float& value, int32_t record, int32_t
 }  // namespace
 
 void readAtomSiteLoop(RecordFile& structure, SiteTable& sites, int32_t& siteCount,
-                      ReadingWarnings& warnings) {
+                      ReadingWarnings& warnings, int32_t rowLimit) {
     if (!passHeaderByDisorderItems(structure)) passHeaderByFractZ(structure);
     if (std::optional<std::string> warning =
             checkAtomSiteHeader(structure.input(), structure.recordsRead())) {
@@ -101,6 +102,10 @@ void readAtomSiteLoop(RecordFile& structure, SiteTable& sites, int32_t& siteCoun
         readCoordinate(texts.y, y, record, stored, texts.label, 'y', warnings);
         readCoordinate(texts.z, z, record, stored, texts.label, 'z', warnings);
         const auto row = static_cast<std::size_t>(stored);
+        if (row == sites.label.size()) {
+            growTable(sites, int32_t(std::min(std::max(2 * int64_t{stored}, int64_t{firstGrowth}),
+                                              int64_t{rowLimit})));
+        }
         sites.label[row] = texts.label;
         sites.typeSymbol[row] = texts.typeSymbol;
         sites.fractX[row] = x;
@@ -110,6 +115,25 @@ void readAtomSiteLoop(RecordFile& structure, SiteTable& sites, int32_t& siteCoun
     }
     siteCount = stored;
     warnings.closeUnreadableValues();
+}
+
+int32_t countRowsBeyond(RecordFile& structure) {
+    RowTexts texts;
+    int32_t rows = 0;
+    while (rows < std::numeric_limits<int32_t>::max()) {
+        const ReadStatus status = structure.readList(Exits::endOfFileAndError, texts.label,
+                                                     texts.typeSymbol, texts.x, texts.y, texts.z);
+        if (status != ReadStatus::ok || endsRows(texts.label)) break;
+        ++rows;
+    }
+    return rows;
+}
+
+std::string rowsBeyondWarning(int32_t rowsRead, int32_t rowsLeft) {
+    return "at.cif: the atom-site loop has " + std::to_string(int64_t{rowsRead} + rowsLeft) +
+           " rows and molframe reads the first " + std::to_string(rowsRead) + ": " +
+           std::to_string(rowsLeft) + (rowsLeft == 1 ? " row" : " rows") +
+           " left out (molframe-batch and the Python module read every row)";
 }
 
 }  // namespace molframe

@@ -41,6 +41,12 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t w
     return line.substr(first - 1, width);
 }
 
+/// A number too wide for its field, which the record layer prints as asterisks.
+bool isTooWide(std::string_view field) {
+    field = trimmed(field);
+    return !field.empty() && field.find_first_not_of('*') == std::string_view::npos;
+}
+
 template <class Number>
 std::optional<Number> numberOf(std::string_view field) {
     field = trimmed(field);
@@ -123,7 +129,7 @@ void readMolecularCoordinates(const Records& report, FinishedRun& run, std::vect
     for (; k < report.size() && !trimmed(report[k]).empty(); ++k) {
         const std::string_view line = report[k];
         if (line.size() < 49) report.fail(k, "short atom line");
-        report.number<int>(k, 1, 4, "group");
+        if (!isTooWide(columns(line, 1, 4))) report.number<int>(k, 1, 4, "group");
         run.label.emplace_back(trimmed(columns(line, 40, 4)));
         run.typeSymbol.emplace_back(trimmed(columns(line, 44, 4)));
         flags.push_back(report.number<int>(k, 48, 2, "flag"));
@@ -165,10 +171,13 @@ void readSelection(const Records& report, const std::vector<int>& flags, Finishe
 /// The XYZ records "(A4,3F12.7)" after the count and an empty record.
 void readXyz(const Records& xyz, const fs::path& reportPath, FinishedRun& run) {
     if (xyz.size() == 0) xyz.failFile("not a molframe XYZ file: empty");
-    const auto count = xyz.number<int>(0, 1, xyz[0].size(), "atom count");
-    if (count != static_cast<int>(run.typeSymbol.size())) {
-        xyz.failFile(std::to_string(count) + " atoms, but " + reportPath.string() + " has " +
-                     std::to_string(run.typeSymbol.size()));
+    // A count of 1000 atoms or more is too wide for its field (I3): the report counts them.
+    if (!isTooWide(xyz[0])) {
+        const auto count = xyz.number<int>(0, 1, xyz[0].size(), "atom count");
+        if (count != static_cast<int>(run.typeSymbol.size())) {
+            xyz.failFile(std::to_string(count) + " atoms, but " + reportPath.string() + " has " +
+                         std::to_string(run.typeSymbol.size()));
+        }
     }
     if (xyz.size() < run.typeSymbol.size() + 2) xyz.failFile("not a molframe XYZ file: short");
     for (std::size_t i = 0; i < run.typeSymbol.size(); ++i) {

@@ -12,9 +12,6 @@ ImportedAsymmetricUnit importAsymmetricUnit(std::string_view cifText, const std:
                                             const std::optional<std::string>& blockName,
                                             bool keepTypeSymbols) {
     ImportedStructure structure = importStructure(cifText, sourceName, blockName);
-    if (auto note = sitesBeyondCapacityNote(structure.sites.size())) {
-        structure.notes.push_back(*note);
-    }
     if (!keepTypeSymbols) {
         if (auto note = writeElementSymbols(structure)) structure.notes.push_back(*note);
     }

@@ -15,6 +15,7 @@
 #include "system/input_file.hpp"
 #include "system/output_file.hpp"
 #include "system/printable_text.hpp"
+#include "tables/run_data.hpp"
 
 namespace molframe::tools {
 
@@ -87,8 +88,11 @@ void planStructure(const ImportOptions& options, const fs::path& output, std::st
     } else {
         plan.files.push_back({output, std::move(text)});
     }
-    if (options.selectAll)
-        plan.files.push_back({selectionPath(output), formatSelectAllFile(atoms)});
+    // molframe reads the first 300 atoms: its selection stops there too.
+    if (options.selectAll) {
+        plan.files.push_back({selectionPath(output),
+                              formatSelectAllFile(std::min(atoms, std::size_t(siteCapacity)))});
+    }
 }
 
 /// Folders m1, m2, ... beside the output, made where missing; false with the message when one
@@ -123,12 +127,19 @@ void printNotes(std::ostream& err, const std::string& input,
     }
 }
 
+/// The note for a molecule written with more atoms than molframe reads.
+void noteBeyondCapacity(std::ostream& err, const std::string& input, std::size_t number,
+                        std::size_t atoms) {
+    if (auto note = moleculeBeyondCapacityNote(number, atoms)) printNotes(err, input, {*note});
+}
+
 /// The asymmetric unit as the file gives it.
 void planAsymmetricUnit(const ImportOptions& options, const std::string& text, Plan& plan,
                         std::ostream& err) {
     const ImportedAsymmetricUnit unit =
         importAsymmetricUnit(text, options.input, options.block, options.keepTypeSymbols);
     printNotes(err, options.input, unit.notes);
+    if (auto note = sitesBeyondCapacityNote(unit.atoms)) printNotes(err, options.input, {*note});
     planStructure(options, options.output, unit.structureFile, unit.atoms, plan);
 }
 
@@ -155,6 +166,7 @@ bool planMolecules(const ImportOptions& options, const std::string& text, Plan& 
             return false;
         }
         const MoleculeFile& molecule = imported.molecules[choice.number - 1];
+        noteBeyondCapacity(err, options.input, choice.number, molecule.atoms);
         planStructure(options, options.output, molecule.structureFile, molecule.atoms, plan);
         return true;
     }
@@ -164,6 +176,7 @@ bool planMolecules(const ImportOptions& options, const std::string& text, Plan& 
         fs::path folder = output.parent_path() / "m";
         folder += std::to_string(k + 1);
         const MoleculeFile& molecule = imported.molecules[k];
+        noteBeyondCapacity(err, options.input, k + 1, molecule.atoms);
         planStructure(options, folder / output.filename(), molecule.structureFile, molecule.atoms,
                       plan);
     }

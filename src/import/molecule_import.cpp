@@ -5,7 +5,6 @@
 #include "import/number_text.hpp"
 #include "import/structure_layout.hpp"
 #include "structure/element_symbols.hpp"
-#include "tables/run_data.hpp"
 
 namespace molframe::tools {
 
@@ -37,9 +36,6 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
     ImportedStructure structure = importStructure(cifText, sourceName, blockName);
     ImportedMolecules imported;
     imported.notes = structure.notes;
-    if (auto note = sitesBeyondCapacityNote(structure.sites.size())) {
-        imported.notes.push_back(*note);
-    }
     if (!keepTypeSymbols) {
         if (auto note = writeElementSymbols(structure)) imported.notes.push_back(*note);
     }
@@ -49,11 +45,6 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
     for (std::size_t k = 0; k < found.molecules.size(); ++k) {
         checkStop(stop, k, 1);
         const Molecule& molecule = found.molecules[k];
-        if (molecule.atoms.size() > std::size_t(siteCapacity)) {
-            imported.notes.push_back(
-                "molecule " + std::to_string(k + 1) + ": " + std::to_string(molecule.atoms.size()) +
-                " atoms written; molframe reads the first " + std::to_string(siteCapacity));
-        }
         imported.molecules.push_back(
             {formatStructureFile(moleculeStructure(structure, molecule, k + 1)), molecule.formula,
              molecule.atoms.size()});

@@ -37,8 +37,7 @@ struct ImportedMolecules {
     std::vector<MoleculeFile> molecules;  ///< distinct molecules, most atoms first
     /// Not empty for an extended network: the sentence that says so; molecules is then empty.
     std::string network;
-    /// The notes of the import, of the molecules, and of molecules of more atoms than molframe
-    /// reads, one line each, in that order.
+    /// The notes of the import and of the molecules, one line each, in that order.
     std::vector<std::string> notes;
 };
 

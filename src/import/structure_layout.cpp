@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "prep/selection.hpp"
@@ -83,11 +84,17 @@ std::optional<std::string> sitesBeyondCapacityNote(std::size_t siteCount) {
            std::to_string(siteCapacity);
 }
 
-std::string formatSelectAllFile(std::size_t siteCount) {
-    const int32_t atoms = int32_t(std::min(siteCount, std::size_t(siteCapacity)));
+std::optional<std::string> moleculeBeyondCapacityNote(std::size_t number, std::size_t atoms) {
+    if (atoms <= std::size_t(siteCapacity)) return std::nullopt;
+    return "molecule " + std::to_string(number) + ": " + std::to_string(atoms) +
+           " atoms written; molframe reads the first " + std::to_string(siteCapacity);
+}
+
+std::string formatSelectAllFile(std::size_t atoms) {
+    const auto count = int32_t(std::min(atoms, std::size_t(std::numeric_limits<int32_t>::max())));
     // The flags are at most the atoms: blank records for that many flags cover every flag
     // record the selection reads, and the range read passes over blank records before it.
-    return std::string(std::size_t(flagRecordCount(atoms)), '\n') + std::to_string(atoms) + " 0\n";
+    return std::string(std::size_t(flagRecordCount(count)), '\n') + std::to_string(count) + " 0\n";
 }
 
 }  // namespace molframe::tools

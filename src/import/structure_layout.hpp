@@ -23,12 +23,18 @@ std::string itemText(std::string_view text);
 /// them, so that molframe reads the values the structure means; throws its ImportError.
 std::string formatStructureFile(const ImportedStructure& structure);
 
-/// "<n> sites written; molframe reads the first 300" for a structure of more sites than
-/// molframe reads (siteCapacity), else nothing: the sites beyond are written all the same.
+/// "<n> sites written; molframe reads the first 300" for a structure file of more atom rows
+/// than molframe reads (siteCapacity), else nothing: the sites beyond are written all the same.
+/// Said where the file is written for molframe, not where the companions' engine, which reads
+/// every row, runs it.
 std::optional<std::string> sitesBeyondCapacityNote(std::size_t siteCount);
 
-/// A selection file for range mode over every atom molframe reads (at most 300): blank flag
-/// records, one per 80 atoms and at least one, then "n 0".
-std::string formatSelectAllFile(std::size_t siteCount);
+/// The same for molecule `number` (from 1): "molecule 2: 370 atoms written; molframe reads the
+/// first 300".
+std::optional<std::string> moleculeBeyondCapacityNote(std::size_t number, std::size_t atoms);
+
+/// A selection file for range mode over atoms 1 to `atoms`: blank flag records, one per 80
+/// atoms and at least one, then "n 0". molframe's own file selects at most the 300 it reads.
+std::string formatSelectAllFile(std::size_t atoms);
 
 }  // namespace molframe::tools

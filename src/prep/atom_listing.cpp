@@ -24,6 +24,7 @@ int32_t sitesInGroups(const GroupTally& groups, int32_t lastGroup) {
 
 void listAtoms(RunData& run, RecordFile& report) {
     const OrderedSiteTable& ordered = run.orderedSites;
+    growTable(run.atoms, run.siteCount);
     for (int32_t k = 0; k < run.siteCount; ++k) {
         report.write("(I4,X,3F10.5,4X,A4,X,A4)", ordered.group[k], ordered.fractX[k],
                      ordered.fractY[k], ordered.fractZ[k], ordered.label[k], ordered.typeSymbol[k]);

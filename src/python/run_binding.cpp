@@ -43,9 +43,8 @@ py::array readOnly(py::array_t<T> array) {
 }
 
 /// An atoms × 3 float32 array of three columns of the AtomTable.
-py::array atomColumns(const RunResult& result, const std::array<float, atomCapacity>& x,
-                      const std::array<float, atomCapacity>& y,
-                      const std::array<float, atomCapacity>& z) {
+py::array atomColumns(const RunResult& result, const std::vector<float>& x,
+                      const std::vector<float>& y, const std::vector<float>& z) {
     const size_t n = result.atomCount();
     py::array_t<float> array({n, size_t(3)});
     auto cells = array.mutable_unchecked<2>();
@@ -84,7 +83,7 @@ py::array valuesArray(std::initializer_list<T> values) {
 }
 
 /// The type symbols or labels of the atoms, trailing blanks taken off.
-py::list atomTexts(const RunResult& result, const std::array<Label, atomCapacity>& column) {
+py::list atomTexts(const RunResult& result, const std::vector<Label>& column) {
     py::list texts;
     for (size_t i = 0; i < result.atomCount(); ++i) {
         std::string_view text = asView(column[i]);
@@ -156,8 +155,7 @@ int64_t atomNumber(const py::handle& item) {
     const long long atom = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
     if (overflow != 0) {
         throw py::value_error("atom " + py::str(value.ptr()).cast<std::string>() +
-                              " is not among the atoms of any structure (molframe reads at "
-                              "most 300)");
+                              " is not among the atoms of any structure");
     }
     if (atom == -1 && PyErr_Occurred() != nullptr) throw py::error_already_set();
     return static_cast<int64_t>(atom);
@@ -299,6 +297,8 @@ engine directly, without kesp.dat (Result.selection is "", Result.diagnostic say
 report's selection echo has a flag for every atom). Either way the centre is that of all
 atoms, and the tensor, axes and extents are those of exactly the selected atoms.
 
+Every atom row of the structure is read, however many: the molframe executable reads the first
+300, and for a structure of at most 300 atoms the report and xyz text are byte for byte its own.
 Warnings on misread input come as MolframeWarning (shown once by default) and stay in
 Result.warnings.
 
@@ -433,10 +433,10 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
         "Extents along VL, VS, VV (float32, 3).");
     result.def_property_readonly(
         "report", [](const RunResult& r) { return pythonText(r.run.engine.report.text); },
-        "The at.dat text, byte for byte as molframe writes it.");
+        "The at.dat text, byte for byte as molframe writes it (of up to 300 atoms).");
     result.def_property_readonly(
         "xyz", [](const RunResult& r) { return pythonText(r.run.engine.xyz.text); },
-        "The mc.xyz text, byte for byte as molframe writes it.");
+        "The mc.xyz text, byte for byte as molframe writes it (of up to 300 atoms).");
     result.def_property_readonly(
         "selection", [](const RunResult& r) { return pythonText(r.run.selectionText); },
         "The kesp.dat text the run read; \"\" when the atoms were chosen without one.");

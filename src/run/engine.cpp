@@ -25,7 +25,9 @@ EngineResult runEngine(const EngineInput& input) {
     restoreFlags(ExceptionFlags{});
 
     EngineResult result;
-    result.data = std::make_unique<RunData>();
+    // molframe's own tables are its fixed ones; without a limit they start empty and grow to
+    // the rows read.
+    result.data = input.siteLimit ? std::make_unique<RunData>() : std::make_unique<RunData>(0);
     RecordFile structure("at.cif", input.structure);
     RecordFile report("at.dat");
     RecordFile selection("kesp.dat", input.selection.value_or(std::string_view()));
@@ -35,7 +37,7 @@ EngineResult runEngine(const EngineInput& input) {
     xyz.reserveText(xyzRoom(input.structure.size()));
     try {
         runPhases(RunRecordFiles{structure, report, selection, xyz}, *result.data,
-                  input.chosenAtoms);
+                  RunChoices{input.siteLimit, input.chosenAtoms});
         const ExceptionFlags raised = raisedFlags();
         result.stopNote = floatingPointNote(raised);
         result.flags = flagNames(raised);

@@ -28,6 +28,9 @@ struct EngineInput {
     /// Atom numbers from 1 that enter the moment tensor, in place of "kesp.dat" (not read):
     /// any set of atoms, also those of the last type group that "kesp.dat" cannot flag.
     std::optional<std::span<const int32_t>> chosenAtoms = std::nullopt;
+    /// Atom-site rows read at most: molframe sets its own 300 (siteCapacity) and is warned of
+    /// any rows beyond. None: every row, with tables sized from the structure text.
+    std::optional<int32_t> siteLimit = std::nullopt;
 };
 
 /// One output file of a run.

@@ -1,5 +1,7 @@
 #include "run/run.hpp"
 
+#include <limits>
+
 #include "cif/atom_site_loop.hpp"
 #include "cif/cell_block.hpp"
 #include "frame/centre_of_gravity.hpp"
@@ -13,15 +15,20 @@
 
 namespace molframe {
 
-void runPhases(RunRecordFiles files, RunData& run,
-               std::optional<std::span<const int32_t>> chosenAtoms) {
+void runPhases(RunRecordFiles files, RunData& run, const RunChoices& choices) {
     ReadingWarnings warnings{run.warnings};
     readCellBlock(files.structure, files.report, run.cell, warnings);
-    readAtomSiteLoop(files.structure, run.sites, run.siteCount, warnings);
+    const int32_t rowLimit = choices.siteLimit.value_or(std::numeric_limits<int32_t>::max());
+    readAtomSiteLoop(files.structure, run.sites, run.siteCount, warnings, rowLimit);
+    if (choices.siteLimit && run.siteCount == rowLimit) {
+        if (const int32_t left = countRowsBeyond(files.structure)) {
+            run.warnings.push_back(rowsBeyondWarning(run.siteCount, left));
+        }
+    }
     groupSitesByType(run);
     listAtoms(run, files.report);
-    if (chosenAtoms) {
-        chooseAtoms(run, *chosenAtoms, files.report);
+    if (choices.chosenAtoms) {
+        chooseAtoms(run, *choices.chosenAtoms, files.report);
     } else {
         readSelection(run, files.selection, files.report);
     }

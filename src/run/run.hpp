@@ -18,10 +18,17 @@ struct RunRecordFiles {
     RecordFile& xyz;        ///< "mc.xyz"
 };
 
+/// What a run is told beyond its files.
+struct RunChoices {
+    /// Atom-site rows read at most: molframe's own 300, with a warning when the structure file
+    /// has more. None: every row, the tables grown to hold them (the companions' engine).
+    std::optional<int32_t> siteLimit = siteCapacity;
+    /// Atom numbers from 1 that the selection flags exactly, in place of "kesp.dat" (not read).
+    std::optional<std::span<const int32_t>> chosenAtoms = std::nullopt;
+};
+
 /// Runs every phase once, strictly one after the other, from the cell block to "mc.xyz".
-/// With chosen atoms (numbers from 1) the selection flags exactly those and "kesp.dat" is not
-/// read. A read that meets the end of a file or a bad field ends the run with RunFailure.
-void runPhases(RunRecordFiles files, RunData& run,
-               std::optional<std::span<const int32_t>> chosenAtoms = std::nullopt);
+/// A read that meets the end of a file or a bad field ends the run with RunFailure.
+void runPhases(RunRecordFiles files, RunData& run, const RunChoices& choices = {});
 
 }  // namespace molframe

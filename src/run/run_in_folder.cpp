@@ -91,6 +91,7 @@ int runOnFiles(StopSignals& signals) {
     input.structure = *structure;
     if (selection) input.selection = *selection;
     input.selectionMissing = missing;
+    input.siteLimit = siteCapacity;
     const EngineResult result = runEngine(input);
 
     std::fflush(stdout);

@@ -1,8 +1,10 @@
 // The run-wide data: cell, atom tables, selection, transfer matrix, tensor and axes.
 //
 // One instance per run, owned by run control and handed to the phases by reference.
-// Tables are parallel columns of fixed capacity; atom, site and group k (counting from 1)
-// live at index k - 1 of every column.
+// Tables are parallel columns; atom, site and group k (counting from 1) live at index k - 1 of
+// every column. molframe's own tables hold siteCapacity rows, as they always have; the
+// in-process engine of the companions starts them empty and sizes them from the input
+// (growTable), so that a structure of any number of atoms runs with the same arithmetic.
 #pragma once
 
 #include <array>
@@ -14,12 +16,14 @@
 
 namespace molframe {
 
-/// Rows of the SiteTable and of the OrderedSiteTable (atom-site rows read).
+/// Atom-site rows that molframe reads, and the rows of its SiteTable, OrderedSiteTable and
+/// AtomTable; its group tally has as many entries (a group for every site at most).
 inline constexpr int32_t siteCapacity = 300;
-/// Rows of the AtomTable: as many as there can be sites.
-inline constexpr int32_t atomCapacity = siteCapacity;
-/// Entries of the group tally: a group for every site at most.
-inline constexpr int32_t groupCapacity = siteCapacity;
+
+/// A count of table rows as the size of a column.
+constexpr std::size_t rowsOf(int32_t rows) {
+    return static_cast<std::size_t>(rows);
+}
 
 /// Cell lengths (length unit of the structure file) and angles (degrees).
 struct CellParameters {
@@ -33,37 +37,65 @@ struct CellParameters {
 
 /// Atom-site rows in file order; the OrderedSiteTable has the same columns in group order.
 struct SiteTable {
-    std::array<Label, siteCapacity> label{};
-    std::array<Label, siteCapacity> typeSymbol{};
-    std::array<float, siteCapacity> fractX{};
-    std::array<float, siteCapacity> fractY{};
-    std::array<float, siteCapacity> fractZ{};
-    std::array<int32_t, siteCapacity> group{};
+    /// `rows` zero rows; molframe's own table holds siteCapacity.
+    explicit SiteTable(int32_t rows = siteCapacity)
+        : label(rowsOf(rows)),
+          typeSymbol(rowsOf(rows)),
+          fractX(rowsOf(rows)),
+          fractY(rowsOf(rows)),
+          fractZ(rowsOf(rows)),
+          group(rowsOf(rows)) {}
+
+    std::vector<Label> label;
+    std::vector<Label> typeSymbol;
+    std::vector<float> fractX;
+    std::vector<float> fractY;
+    std::vector<float> fractZ;
+    std::vector<int32_t> group;
 };
 
 using OrderedSiteTable = SiteTable;
 
 /// Number of type groups and the number of sites in each.
 struct GroupTally {
+    /// Room for `groups` groups; molframe's own tally has siteCapacity.
+    explicit GroupTally(int32_t groups = siteCapacity) : groupSize(rowsOf(groups)) {}
+
     int32_t groupCount = 0;
-    std::array<int32_t, groupCapacity> groupSize{};
+    std::vector<int32_t> groupSize;
 };
 
 /// One row per atom, in type-group order, with every coordinate set the frame computes.
 struct AtomTable {
-    std::array<int32_t, atomCapacity> group{};
-    std::array<Label, atomCapacity> label{};
-    std::array<Label, atomCapacity> typeSymbol{};
-    std::array<float, atomCapacity> fractX{};
-    std::array<float, atomCapacity> fractY{};
-    std::array<float, atomCapacity> fractZ{};
-    std::array<float, atomCapacity> cartX{};
-    std::array<float, atomCapacity> cartY{};
-    std::array<float, atomCapacity> cartZ{};
-    std::array<float, atomCapacity> molVL{};
-    std::array<float, atomCapacity> molVS{};
-    std::array<float, atomCapacity> molVV{};
-    std::array<int32_t, atomCapacity> selectFlag{};
+    /// `rows` zero rows; molframe's own table holds siteCapacity.
+    explicit AtomTable(int32_t rows = siteCapacity)
+        : group(rowsOf(rows)),
+          label(rowsOf(rows)),
+          typeSymbol(rowsOf(rows)),
+          fractX(rowsOf(rows)),
+          fractY(rowsOf(rows)),
+          fractZ(rowsOf(rows)),
+          cartX(rowsOf(rows)),
+          cartY(rowsOf(rows)),
+          cartZ(rowsOf(rows)),
+          molVL(rowsOf(rows)),
+          molVS(rowsOf(rows)),
+          molVV(rowsOf(rows)),
+          selectFlag(rowsOf(rows)) {}
+
+    std::vector<int32_t> group;
+    std::vector<Label> label;
+    std::vector<Label> typeSymbol;
+    std::vector<float> fractX;
+    std::vector<float> fractY;
+    std::vector<float> fractZ;
+    std::vector<float> cartX;
+    std::vector<float> cartY;
+    std::vector<float> cartZ;
+    std::vector<float> molVL;
+    std::vector<float> molVS;
+    std::vector<float> molVV;
+    std::vector<int32_t> selectFlag;
 };
 
 /// Which atoms enter the moment tensor: flag mode when flagSum is not 0, else range mode.
@@ -111,8 +143,43 @@ struct PrincipalAxes {
     std::array<float, 3> extent{};
 };
 
+/// Gives every column of the table at least `rows` rows: the rows added are zero, those it
+/// held keep their values.
+inline void growTable(SiteTable& table, int32_t rows) {
+    const std::size_t size = rowsOf(rows);
+    if (table.label.size() >= size) return;
+    for (std::vector<Label>* column : {&table.label, &table.typeSymbol}) column->resize(size);
+    for (std::vector<float>* column : {&table.fractX, &table.fractY, &table.fractZ}) {
+        column->resize(size);
+    }
+    table.group.resize(size);
+}
+
+inline void growTable(GroupTally& table, int32_t rows) {
+    const std::size_t size = rowsOf(rows);
+    if (table.groupSize.size() < size) table.groupSize.resize(size);
+}
+
+inline void growTable(AtomTable& table, int32_t rows) {
+    const std::size_t size = rowsOf(rows);
+    if (table.label.size() >= size) return;
+    for (std::vector<int32_t>* column : {&table.group, &table.selectFlag}) column->resize(size);
+    for (std::vector<Label>* column : {&table.label, &table.typeSymbol}) column->resize(size);
+    for (std::vector<float>* column :
+         {&table.fractX, &table.fractY, &table.fractZ, &table.cartX, &table.cartY, &table.cartZ,
+          &table.molVL, &table.molVS, &table.molVV}) {
+        column->resize(size);
+    }
+}
+
 /// Everything that passes from phase to phase.
 struct RunData {
+    /// Tables of siteCapacity rows each, molframe's own.
+    RunData() = default;
+    /// Tables of `rows` rows each: the engine of the companions makes them with none, and the
+    /// phases that fill them grow them to the input.
+    explicit RunData(int32_t rows) : sites(rows), orderedSites(rows), groups(rows), atoms(rows) {}
+
     CellParameters cell;
     SiteTable sites;
     int32_t siteCount = 0;

@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,12 +27,15 @@
 #include "batch/batch_run.hpp"
 #include "batch/batch_summary.hpp"
 #include "batch/report_text_support.hpp"
+#include "support/cif_text.hpp"
+#include "support/double_extents.hpp"
 #include "support/scratch.hpp"
 
 namespace molframe::tools {
 namespace {
 
 namespace fs = std::filesystem;
+using molframe::test::atomsOfAtCif;
 using molframe::test::atomsOfXyz;
 using molframe::test::BackgroundProgram;
 using molframe::test::extentsOfReport;
@@ -188,10 +193,23 @@ TEST(BatchCommandTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructur
             EXPECT_EQ(row.results, "");
             continue;
         }
-        EXPECT_EQ(molframe::test::runMolframeIn(run.path()).status, 0) << stem;
+        const ProcessResult ran = molframe::test::runMolframeIn(run.path());
+        EXPECT_EQ(ran.status, 0) << stem;
         EXPECT_EQ(row.status, "ok") << stem;
         EXPECT_EQ(row.results, stem);
         EXPECT_EQ(row.molecule, "");
+        const std::size_t sites = atomsOfAtCif(run.read("at.cif")).fractional.size();
+        if (sites > 300) {
+            // molframe reads the first 300 and says so; the batch runs every site.
+            EXPECT_NE(ran.err.find("molframe: at.cif: the atom-site loop has " +
+                                   std::to_string(sites) + " rows"),
+                      std::string::npos)
+                << stem << ": " << ran.err;
+            EXPECT_EQ(row.atoms, std::to_string(sites)) << stem;
+            EXPECT_EQ(atomsOfXyz(dir.read("out/" + stem + ".xyz")), row.atoms) << stem;
+            written.push_back(stem);
+            continue;
+        }
         EXPECT_EQ(dir.read("out/" + stem + ".dat"), run.read("at.dat")) << stem;
         EXPECT_EQ(dir.read("out/" + stem + ".xyz"), run.read("mc.xyz")) << stem;
         const auto extents = extentsOfReport(run.read("at.dat"));
@@ -355,6 +373,78 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     EXPECT_EQ(rows[0].results, "cod-1000006-m1");
     EXPECT_EQ(written.size(), 3u);
     EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
+}
+
+/// A molecule of 400 atoms known by construction: an elliptical helix (radii 6 and 3 Å, 24
+/// atoms a turn, 4 Å a turn) of C, N and O, each 0.8 to 1.6 Å from the next, in a monoclinic
+/// cell of 100 Å edges. Its atom rows are written in the layout molframe reads, coordinates with
+/// five decimals; `atoms` are those coordinates.
+std::string helixOf400Atoms(molframe::test::FractionalAtoms& atoms) {
+    const double pi = 3.14159265358979323846;
+    const double beta = 100.0 * pi / 180.0;
+    atoms.cell = {100.0, 100.0, 100.0, 90.0, 100.0, 90.0};
+    std::string text = "data_helix\n" +
+                       molframe::test::alignedCellLines({"100", "100", "100", "90", "100", "90"}) +
+                       molframe::test::atomSiteHeader();
+    for (int i = 0; i < 400; ++i) {
+        const double turn = 2.0 * pi * i / 24.0;
+        const double x = 50.0 + 6.0 * std::cos(turn);
+        const double y = 50.0 + 3.0 * std::sin(turn);
+        const double z = 15.0 + 4.0 * i / 24.0;
+        // Fractional from Cartesian: z = c sin(beta) fz, x = a fx + c cos(beta) fz.
+        const double fz = z / (100.0 * std::sin(beta));
+        const double fract[3] = {(x - 100.0 * std::cos(beta) * fz) / 100.0, y / 100.0, fz};
+        char coordinates[64];
+        std::snprintf(coordinates, sizeof coordinates, "%.5f %.5f %.5f", fract[0], fract[1],
+                      fract[2]);
+        const char* type = i % 5 == 2 ? "N" : i % 5 == 4 ? "O" : "C";
+        text += type + std::to_string(i + 1) + " " + type + " " + coordinates + " . .\n";
+        std::array<double, 3> written{};
+        std::sscanf(coordinates, "%lf %lf %lf", &written[0], &written[1], &written[2]);
+        atoms.fractional.push_back(written);
+    }
+    return text + "loop_\n_atom_type_symbol\nC\nN\nO\n";
+}
+
+/// Checks the one molecule row of a structure: every atom, in the row and in its XYZ file, and
+/// the extents of a double-precision computation to within 1E-3 Å.
+void expectWholeMolecule(const TsvRow& row, const std::string& xyz,
+                         const molframe::test::FractionalAtoms& atoms) {
+    EXPECT_EQ(row.status, "ok") << row.diagnostic;
+    EXPECT_EQ(row.atoms, std::to_string(atoms.fractional.size()));
+    EXPECT_EQ(atomsOfXyz(xyz), row.atoms);
+    EXPECT_EQ(std::count(xyz.begin(), xyz.end(), '\n'), int64_t(atoms.fractional.size()) + 2);
+    const std::array<double, 3> expected = molframe::test::extentsInDouble(atoms);
+    EXPECT_NEAR(std::stod(row.vl), expected[0], 1e-3);
+    EXPECT_NEAR(std::stod(row.vs), expected[1], 1e-3);
+    EXPECT_NEAR(std::stod(row.vv), expected[2], 1e-3);
+}
+
+// A molecule of more atoms than molframe reads runs whole through the batch: a helix of 400
+// atoms made here, and the molecule of cod-1503204 (370 atoms; VS 80.85 Å whole, where its
+// first 300 atoms give 64.21 Å).
+TEST(BatchCommandTest, AMoleculeOfMoreThanThreeHundredAtomsRunsWhole) {
+    Scratch dir;
+    molframe::test::FractionalAtoms helix;
+    dir.write("helix.cif", helixOf400Atoms(helix));
+    const ProcessResult result = molframe::test::runProgram(
+        batch, {"--molecules", "-o", "out", "helix.cif", corpus("cod-1503204.cif")}, dir.path());
+    const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
+    ASSERT_GE(rows.size(), 2u) << result.err;
+    EXPECT_EQ(rows[0].file, "helix.cif");
+    EXPECT_EQ(rows[0].molecule, "1");
+    expectWholeMolecule(rows[0], dir.read("out/helix-m1.xyz"), helix);
+
+    Scratch run;
+    const ProcessResult imported = molframe::test::runProgram(
+        importer, {"--molecule", "1", corpus("cod-1503204.cif"), "-o", "at.cif"}, run.path());
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const molframe::test::FractionalAtoms largest = atomsOfAtCif(run.read("at.cif"));
+    EXPECT_GT(largest.fractional.size(), 300u);
+    EXPECT_EQ(rows[1].file, corpus("cod-1503204.cif"));
+    EXPECT_EQ(rows[1].molecule, "1");
+    expectWholeMolecule(rows[1], dir.read("out/cod-1503204-m1.xyz"), largest);
+    EXPECT_EQ(rows[1].diagnostic.find("molframe reads"), std::string::npos) << rows[1].diagnostic;
 }
 
 // Numbers in exponent form give the results of the same structure written in fixed point.

@@ -59,13 +59,16 @@ TEST(BatchStructureTest, AGivenSelectionIsUsedAsItIs) {
     EXPECT_NE(results[0].report.find("    7    1    2\n"), std::string::npos) << results[0].report;
 }
 
+// cod-9014915: 385 sites, every one run (the batch has no limit of 300), and the importer's
+// note on its type symbols.
 TEST(BatchStructureTest, TheFirstImportNoteIsTheDiagnosticOfARowThatWentThrough) {
-    const std::string input = molframe::test::corpusPath("cod-7106028.cif").string();
+    const std::string input = molframe::test::corpusPath("cod-9014915.cif").string();
     const std::vector<RowResult> results = runStructureFile(input, std::nullopt, false);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].row.status, RowStatus::ok);
-    EXPECT_EQ(results[0].row.atoms, "300");
-    EXPECT_EQ(results[0].row.diagnostic, "note: 359 sites written; molframe reads the first 300");
+    EXPECT_EQ(results[0].row.atoms, "385");
+    EXPECT_EQ(results[0].row.diagnostic,
+              "note: 385 of 385 sites without _atom_site_type_symbol: taken from the label");
 }
 
 // The floating-point note at the run's stop is the row's note, never its diagnostic: on its

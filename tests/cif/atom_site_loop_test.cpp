@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -144,6 +145,43 @@ TEST(AtomSiteLoopLimitTest, Reads300RowsOfThe301) {
     expectRow(*run.sites, 0, {"A1", "C", 0.1f, 0.5f, 0.25f});
     expectRow(*run.sites, 299, {"A300", "C", 0.3f, 0.5f, 0.25f});
     EXPECT_EQ(nextItem(*run.structure), "A301");
+}
+
+// The engine of the companions reads every row, into a table that starts with none or with
+// molframe's 300 and grows to them; a limit reads that many, and the rows after it are counted
+// as the same reads take them, up to the end of the loop.
+TEST(AtomSiteLoopLimitTest, EveryRowWithoutALimitAndTheRowsBeyondALimitCounted) {
+    std::string rows;
+    for (int32_t row = 1; row <= 1000; ++row) {
+        rows += "A" + std::to_string(row) + " C 0." + std::to_string(1000 + row) + " 0.5 0.25\n";
+    }
+    const struct {
+        int32_t tableRows;
+        int32_t limit;
+        int32_t stored;
+        int32_t beyond;
+    } cases[] = {{0, std::numeric_limits<int32_t>::max(), 1000, 0},
+                 {siteCapacity, std::numeric_limits<int32_t>::max(), 1000, 0},
+                 {0, 300, 300, 700},
+                 {0, 999, 999, 1},
+                 {siteCapacity, 1000, 1000, 0}};
+    for (const auto& c : cases) {
+        CifFiles dir;
+        RecordFile& structure = dir.structure(disorderHeader + rows + "loop_\nB1 C 0.1 0.1 0.1\n");
+        SiteTable sites(c.tableRows);
+        int32_t siteCount = -1;
+        std::vector<std::string> warningLines;
+        ReadingWarnings warnings{warningLines};
+        readAtomSiteLoop(structure, sites, siteCount, warnings, c.limit);
+        ASSERT_EQ(siteCount, c.stored) << c.tableRows << " " << c.limit;
+        expectRow(sites, 0, {"A1", "C", 0.1001f, 0.5f, 0.25f});
+        const std::string last = std::to_string(c.stored);
+        expectRow(sites, c.stored - 1,
+                  {"A" + last.substr(0, 3), "C", std::stof("0." + std::to_string(1000 + c.stored)),
+                   0.5f, 0.25f});
+        EXPECT_EQ(countRowsBeyond(structure), c.beyond) << c.limit;
+        EXPECT_TRUE(warningLines.empty());
+    }
 }
 
 TEST(AtomSiteLoopLimitTest, FallbackReadsRowsFromLine301WhenItFindsNothing) {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "draw/finished_run_support.hpp"
+#include "prep/selection.hpp"
 #include "run/engine.hpp"
+#include "support/cif_text.hpp"
 #include "support/scratch.hpp"
 
 namespace molframe::tools {
@@ -295,6 +297,43 @@ TEST(RunTablesTest, GiveTheMoleculeTheRunsFilesGive) {
             }
         }
     }
+}
+
+// A run of the companions' engine of 10001 atoms, whose count is too wide for the first record
+// of the XYZ file and prints as "***", each of its own type symbol, so that a group number is
+// too wide for its field of 4 in the report: its files give every atom, as its tables do.
+TEST(RunTablesTest, ARunOfTenThousandAtomsAndTypeGroupsIsReadFromItsFiles) {
+    std::string structure = "data_many\n" +
+                            molframe::test::alignedCellLines({"40", "40", "40", "90", "90", "90"}) +
+                            molframe::test::atomSiteHeader();
+    const int atoms = 10001;
+    const std::string digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (int i = 0; i < atoms; ++i) {
+        // A type symbol of its own: the atom's number in four digits of base 62.
+        std::string type = "T";
+        for (int rest = i, k = 0; k < 3; ++k, rest /= 62) type += digits[rest % 62];
+        char row[64];
+        std::snprintf(row, sizeof row, "A%d %s 0.%04d 0.%04d 0.5 . .\n", i, type.c_str(), i % 9973,
+                      (i * 7) % 9973);
+        structure += row;
+    }
+    const std::string selectAll =
+        std::string(std::size_t(flagRecordCount(atoms)), '\n') + std::to_string(atoms) + " 0\n";
+    EngineInput input;
+    input.structure = structure;
+    input.selection = selectAll;
+    const EngineResult result = runEngine(input);
+    ASSERT_EQ(result.status, 0) << result.diagnostic;
+    ASSERT_EQ(result.xyz.text.substr(0, 4), "***\n");
+    ASSERT_NE(result.report.text.find("\n****    "), std::string::npos);
+
+    const FinishedRun fromFiles = parseFinishedRun(result.report.text, result.xyz.text,
+                                                   FinishedRunFiles{"at.dat", "mc.xyz", "many"});
+    const FinishedRun fromTables = finishedRunOf(*result.data, "many");
+    EXPECT_EQ(fromFiles.atomCount(), std::size_t(atoms));
+    EXPECT_EQ(fromFiles.label, fromTables.label);
+    EXPECT_EQ(fromFiles.typeSymbol, fromTables.typeSymbol);
+    EXPECT_EQ(fromFiles.selected, fromTables.selected);
 }
 
 TEST(RunTablesTest, ExtentTextIsTheReportsField) {

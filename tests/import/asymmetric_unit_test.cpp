@@ -26,7 +26,10 @@ std::string structureOfSites(int sites) {
     return text;
 }
 
-TEST(ImportAsymmetricUnitTest, SitesBeyondTheCapacityAreWrittenWithANote) {
+// Every site is written, those beyond the 300 that molframe reads too, with no note of it: the
+// note is the importer's when it writes the file for molframe, not the engine's, which reads
+// them all.
+TEST(ImportAsymmetricUnitTest, SitesBeyondTheCapacityAreWrittenWithoutANote) {
     struct Case {
         int sites;
         bool keepTypeSymbols;
@@ -36,8 +39,8 @@ TEST(ImportAsymmetricUnitTest, SitesBeyondTheCapacityAreWrittenWithANote) {
     const Case cases[] = {
         {300, true, {}},
         {300, false, {symbols}},
-        {301, true, {"301 sites written; molframe reads the first 300"}},
-        {301, false, {"301 sites written; molframe reads the first 300", symbols}},
+        {301, true, {}},
+        {301, false, {symbols}},
     };
     for (const Case& c : cases) {
         const ImportedAsymmetricUnit unit = importAsymmetricUnit(structureOfSites(c.sites), "x.cif",

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/report_text_support.hpp"
 #include "batch/batch_summary.hpp"
+#include "batch/report_text_support.hpp"
 #include "support/cif_text.hpp"
+#include "support/double_extents.hpp"
 #include "support/scratch.hpp"
 
 namespace molframe::tools {
@@ -38,47 +39,8 @@ std::string testName(const std::string& file) {
     return name;
 }
 
-using Matrix3 = std::array<std::array<double, 3>, 3>;
-
-/// Eigenvalues of a symmetric 3x3 matrix by cyclic Jacobi rotations, largest first.
-std::array<double, 3> symmetricEigenvalues(Matrix3 m) {
-    for (int sweep = 0; sweep < 100; ++sweep) {
-        const double off = m[0][1] * m[0][1] + m[0][2] * m[0][2] + m[1][2] * m[1][2];
-        const double diagonal = m[0][0] * m[0][0] + m[1][1] * m[1][1] + m[2][2] * m[2][2];
-        if (off <= 1e-30 * diagonal) break;
-        for (int p = 0; p < 2; ++p) {
-            for (int q = p + 1; q < 3; ++q) {
-                if (m[p][q] == 0.0) continue;
-                // The rotation in the (p, q) plane that zeroes m[p][q].
-                const double theta = (m[q][q] - m[p][p]) / (2.0 * m[p][q]);
-                const double t =
-                    (theta >= 0 ? 1.0 : -1.0) / (std::abs(theta) + std::sqrt(theta * theta + 1.0));
-                const double c = 1.0 / std::sqrt(t * t + 1.0);
-                const double s = t * c;
-                Matrix3 rotation{};
-                for (int i = 0; i < 3; ++i) rotation[i][i] = 1.0;
-                rotation[p][p] = c;
-                rotation[q][q] = c;
-                rotation[p][q] = s;
-                rotation[q][p] = -s;
-                Matrix3 rotated{};  // rotation^T * m * rotation
-                for (int i = 0; i < 3; ++i) {
-                    for (int j = 0; j < 3; ++j) {
-                        for (int k = 0; k < 3; ++k) {
-                            for (int l = 0; l < 3; ++l) {
-                                rotated[i][j] += rotation[k][i] * m[k][l] * rotation[l][j];
-                            }
-                        }
-                    }
-                }
-                m = rotated;
-            }
-        }
-    }
-    std::array<double, 3> values = {m[0][0], m[1][1], m[2][2]};
-    std::sort(values.begin(), values.end(), std::greater<>());
-    return values;
-}
+using molframe::test::Matrix3;
+using molframe::test::symmetricEigenvalues;
 
 TEST(SymmetricEigenvaluesTest, KnownSpectra) {
     const auto diagonal = symmetricEigenvalues({{{2, 0, 0}, {0, 8, 0}, {0, 0, 0}}});
@@ -158,8 +120,17 @@ TEST_P(CorpusExtentsTest, AgreeWithAnIndependentComputation) {
     ASSERT_EQ(imported.status, 0) << imported.err;
     const ProcessResult run = molframe::test::runMolframeIn(dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
-    // What the importer writes, molframe reads right: not one warning about it.
-    EXPECT_EQ(run.err.find("molframe: at.cif"), std::string::npos) << run.err;
+    // What the importer writes, molframe reads right: not one warning about it, but that it
+    // reads the first 300 atom rows of a file of more.
+    for (const std::string& line : molframe::test::linesOf(run.err)) {
+        if (line.starts_with("molframe: at.cif: the atom-site loop has ")) {
+            EXPECT_NE(imported.err.find("sites written; molframe reads the first 300"),
+                      std::string::npos)
+                << imported.err;
+            continue;
+        }
+        EXPECT_FALSE(line.starts_with("molframe: at.cif")) << line;
+    }
     const auto reported = extentsOfReport(dir.read("at.dat"));
     ASSERT_TRUE(reported.has_value()) << dir.read("at.dat");
 

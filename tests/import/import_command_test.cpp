@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "import/molecule_import.hpp"
 #include "support/cif_text.hpp"
 #include "support/scratch.hpp"
 
@@ -205,6 +206,51 @@ TEST(ImportMoleculeTest, WithoutMoleculeTheAsymmetricUnitWithElementSymbols) {
                                        "C1 C 0.5750(3) 0.5 0.5 . .\n"
                                        "O1 O 0.695 0.5 0.5 . .\n",
                                        "O\nH\nC\n"));
+}
+
+/// A chain of `atoms` hydrogen atoms 0.9 A apart along a 300 A edge, one molecule, and a neon
+/// atom 7 A away from it, a molecule of its own: atoms + 1 sites.
+std::string chainAndNeon(int atoms) {
+    std::string text =
+        "data_chain\n" + molframe::test::cellLines({"300", "10", "10", "90", "90", "90"}) +
+        "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n" + molframe::test::atomSiteColumns();
+    for (int i = 0; i < atoms; ++i) {
+        text +=
+            "H" + std::to_string(i + 1) + " H " + coordinateText(0.001 + i * 0.003) + " 0.5 0.5\n";
+    }
+    return text + "Ne1 Ne 0.5 0 0\n";
+}
+
+// The note that molframe reads the first 300 atom rows comes for a file written with more, and
+// only for it: not for a structure of more sites whose written molecules are smaller.
+TEST(ImportCommandTest, TheNoteOfMolframesCapacityOnlyForAFileOfMoreRows) {
+    const std::string prefix = "molframe-import: chain.cif: note: ";
+    const struct {
+        int chain;
+        std::vector<std::string> options;
+        std::string notes;
+    } cases[] = {
+        {300, {}, prefix + "301 sites written; molframe reads the first 300\n"},
+        {299, {}, ""},
+        {300, {"--molecule", "all"}, ""},
+        {301,
+         {"--molecule", "largest"},
+         prefix + "molecule 1: 301 atoms written; molframe reads the first 300\n"},
+        {301, {"--molecule", "2"}, ""},
+        {301,
+         {"--molecule", "all"},
+         prefix + "molecule 1: 301 atoms written; molframe reads the first 300\n"},
+    };
+    for (const auto& c : cases) {
+        Scratch dir;
+        dir.write("chain.cif", chainAndNeon(c.chain));
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"chain.cif", "-o", "out/at.cif"});
+        fs::create_directory(dir.path() / "out");
+        const ProcessResult result = runImporter(dir, args);
+        EXPECT_EQ(result.status, 0) << c.chain << " " << result.err;
+        EXPECT_EQ(result.err, c.notes) << c.chain << " " << args[0];
+    }
 }
 
 // Devices, FIFOs and open descriptors are refused, never written to or replaced: standard

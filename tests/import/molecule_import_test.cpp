@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "support/cif_text.hpp"
 #include "import/structure_layout.hpp"
+#include "support/cif_text.hpp"
 
 namespace molframe::tools {
 namespace {
@@ -74,7 +74,9 @@ TEST(ImportMoleculesTest, ANetworkHasNoMolecule) {
               "structure has no discrete molecule");
 }
 
-TEST(ImportMoleculesTest, MoleculesOfMoreThanThreeHundredAtomsAreNoted) {
+// A molecule of more atoms than molframe reads is written whole and without a note: the note
+// is the importer command's, for the file it writes for molframe.
+TEST(ImportMoleculesTest, MoleculesOfMoreThanThreeHundredAtomsAreWrittenWhole) {
     // A row of 301 hydrogen atoms 0.9 A apart along a 300 A edge: one molecule.
     std::string rows;
     for (int i = 0; i < 301; ++i) {
@@ -87,7 +89,12 @@ TEST(ImportMoleculesTest, MoleculesOfMoreThanThreeHundredAtomsAreNoted) {
     const ImportedMolecules imported = importMolecules(text, "long.cif", std::nullopt, false);
     ASSERT_EQ(imported.molecules.size(), 1u);
     EXPECT_EQ(imported.molecules[0].atoms, 301u);
-    EXPECT_EQ(imported.notes.back(), "molecule 1: 301 atoms written; molframe reads the first 300");
+    for (const std::string& note : imported.notes) {
+        EXPECT_EQ(note.find("molframe reads"), std::string::npos) << note;
+    }
+    const std::string& file = imported.molecules[0].structureFile;
+    EXPECT_NE(file.find("\nH1 H "), std::string::npos);
+    EXPECT_NE(file.find("\nH301 H "), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -169,7 +170,8 @@ TEST(SelectionFlagsTest, MoreThanEightyFlagsOverTwoRecords) {
 
 TEST(SelectionFlagsTest, FlagsOfTheLastGroupAreZero) {
     SelectionRun s({3, 4}, "120\n");
-    s.run->atoms.selectFlag.fill(7);  // whatever the column held before
+    std::fill(s.run->atoms.selectFlag.begin(), s.run->atoms.selectFlag.end(),
+              7);  // whatever the column held before
     s.readAndEcho();
     const std::vector<int32_t> flags(s.run->atoms.selectFlag.begin(),
                                      s.run->atoms.selectFlag.begin() + 8);
@@ -180,7 +182,7 @@ TEST(SelectionFlagsTest, FlagsOfTheLastGroupAreZero) {
 // echo carries a flag for every atom.
 TEST(ChosenAtomsTest, FlagsExactlyTheChosenAtomsOfEveryGroup) {
     SelectionRun s({3, 4}, "");
-    s.run->atoms.selectFlag.fill(7);
+    std::fill(s.run->atoms.selectFlag.begin(), s.run->atoms.selectFlag.end(), 7);
     const std::vector<int32_t> chosen = {7, 1, 5, 0, 8, 5};  // 0 and 8 are no atoms
     chooseAtoms(*s.run, chosen, s.report);
     EXPECT_EQ(s.report.text(), "\n    2    3    4    7\n1000101\n");
@@ -194,7 +196,7 @@ TEST(ChosenAtomsTest, FlagsExactlyTheChosenAtomsOfEveryGroup) {
 
 TEST(SelectionFlagsTest, RangeModeLeavesEveryFlagZero) {
     SelectionRun s({3, 4}, "000\n2 6\n");
-    s.run->atoms.selectFlag.fill(7);
+    std::fill(s.run->atoms.selectFlag.begin(), s.run->atoms.selectFlag.end(), 7);
     s.readAndEcho();
     for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(s.run->atoms.selectFlag[i], 0) << i;
 }

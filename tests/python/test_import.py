@@ -26,13 +26,30 @@ def test_corpus_file_imports_as_molframe_import_writes_it(cif, tmp_path):
         return
     text, notes = import_with_notes(cif)
     assert text == text_of(tmp_path / "at.cif")
+    # The tool alone says that molframe reads the first 300 atom rows of a file of more.
+    rows = atom_rows(text)
+    if rows > 300:
+        notes.append(f"{cif}: note: {rows} sites written; molframe reads the first 300")
     assert tool.stderr == "".join(f"molframe-import: {note}\n" for note in notes)
 
-    # The imported structure runs as the executable runs molframe-import's two files.
+    # The imported structure runs as the executable runs molframe-import's two files; the
+    # module runs every atom of a structure of more than 300.
     result = molframe.run(text)
     folder = run_molframe(tmp_path / "run", text, text_of(tmp_path / "kesp.dat"))
+    if rows > 300:
+        assert folder.status == 0
+        assert f"molframe: at.cif: the atom-site loop has {rows} rows" in folder.err
+        assert len(result) == rows
+        return
     assert (folder.status, folder.report, folder.xyz) == (0, result.report, result.xyz)
     assert folder.err == expected_stderr(result)
+
+
+def atom_rows(text):
+    """The atom rows of an "at.cif" written by the importer: the first loop's rows."""
+    lines = text.splitlines()
+    rows = lines[lines.index("_atom_site_disorder_group") + 1:]
+    return rows.index("loop_")
 
 
 TWO_BLOCKS = """data_first
@@ -117,9 +134,12 @@ def test_molecules_are_the_files_of_molecule_all(cif, tmp_path):
             assert tool.stderr.splitlines()[-1] == f"molframe-import: {error}"
             return
     assert tool.returncode == 0
-    assert [str(w.message) for w in caught] == tool_notes(tool.stderr)
     folders = sorted((p for p in tmp_path.iterdir() if p.is_dir()), key=lambda p: int(p.name[1:]))
     assert [text for text, _ in molecules] == [text_of(folder / "at.cif") for folder in folders]
+    # The tool alone says that molframe reads the first 300 atoms of a molecule of more.
+    beyond = [f"{cif}: note: molecule {k}: {atom_rows(text)} atoms written; molframe reads the "
+              "first 300" for k, (text, _) in enumerate(molecules, 1) if atom_rows(text) > 300]
+    assert [str(w.message) for w in caught] + beyond == tool_notes(tool.stderr)
     assert all(formula for _, formula in molecules)
 
 

@@ -230,10 +230,10 @@ BAD_SELECTIONS = [
     ("a bare number", 5, TypeError, 'selection must be "all", a kesp.dat text or path, atom '
      "numbers or a boolean mask"),
     ("beyond 64 bits", [1, 2**63], ValueError,
-     "atom 9223372036854775808 is not among the atoms of any structure (molframe reads at most 300)"),
-    ("far below", [-2**70], ValueError, "atom -1180591620717411303424 is not among the atoms of any structure (molframe reads at most 300)"),
+     "atom 9223372036854775808 is not among the atoms of any structure"),
+    ("far below", [-2**70], ValueError, "atom -1180591620717411303424 is not among the atoms of any structure"),
     ("numpy uint64", numpy.array([1, 2**64 - 1], dtype=numpy.uint64), ValueError,
-     "atom 18446744073709551615 is not among the atoms of any structure (molframe reads at most 300)"),
+     "atom 18446744073709551615 is not among the atoms of any structure"),
 ]
 
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "record/stop.hpp"
+#include "support/cif_text.hpp"
 #include "support/scratch.hpp"
 
 namespace molframe {
@@ -55,6 +56,43 @@ TEST(Engine, GivesWhatTheFolderRunWrites) {
         if (!result.stopNote.empty()) printed += result.stopNote + "\n";
         EXPECT_EQ(printed, run.err) << folder;
     }
+}
+
+// Without a limit the engine reads every atom row, with molframe's 300 it reads those and
+// warns as molframe does; the same folder run gives what the limited engine gives.
+TEST(Engine, ReadsEveryAtomRowUnlessGivenMolframesLimit) {
+    std::string structure = "data_rows\n" +
+                            test::alignedCellLines({"30.0", "30.0", "30.0", "90", "90", "90"}) +
+                            test::atomSiteHeader();
+    for (int i = 1; i <= 450; ++i) {
+        structure += (i % 2 == 0 ? "C" : "N") + std::to_string(i) +
+                     (i % 2 == 0 ? " C 0." : " N 0.") + std::to_string(1000 + i) + " 0." +
+                     std::to_string(3000 + (i * 7) % 500) + " 0.5 . .\n";
+    }
+    const std::string selection = "\n\n\n\n\n\n450 0\n";
+    EngineInput input;
+    input.structure = structure;
+    input.selection = selection;
+    const EngineResult every = runEngine(input);
+    EXPECT_EQ(every.status, 0);
+    EXPECT_EQ(every.data->atomCount, 450);
+    EXPECT_TRUE(every.warnings.empty());
+    EXPECT_EQ(every.xyz.text.substr(0, 4), "450\n");
+
+    input.siteLimit = siteCapacity;
+    const EngineResult first300 = runEngine(input);
+    EXPECT_EQ(first300.data->atomCount, 300);
+    EXPECT_EQ(first300.warnings,
+              std::vector<std::string>{"at.cif: the atom-site loop has 450 rows and molframe reads "
+                                       "the first 300: 150 rows left out (molframe-batch and the "
+                                       "Python module read every row)"});
+    test::Scratch scratch;
+    scratch.write("at.cif", structure);
+    scratch.write("kesp.dat", selection);
+    const test::ProcessResult run = test::runMolframeIn(scratch.path());
+    EXPECT_EQ(first300.report.text, scratch.read("at.dat"));
+    EXPECT_EQ(first300.xyz.text, scratch.read("mc.xyz"));
+    EXPECT_EQ(run.err, "molframe: " + first300.warnings[0] + "\n");
 }
 
 TEST(Engine, FailureKeepsTheRecordsWrittenBeforeIt) {

@@ -268,9 +268,10 @@ TEST(ItemTextTest, QuotesOnlyWhatWouldBreakTheReadOrTheFile) {
 
 TEST(SelectAllFileTest, BlankFlagRecordsForEveryAtomThenTheRange) {
     const std::pair<std::size_t, std::string> cases[] = {
-        {0, "\n0 0\n"},           {1, "\n1 0\n"},          {80, "\n80 0\n"},
-        {81, "\n\n81 0\n"},       {160, "\n\n160 0\n"},    {161, "\n\n\n161 0\n"},
-        {300, "\n\n\n\n300 0\n"}, {385, "\n\n\n\n300 0\n"}};
+        {0, "\n0 0\n"},           {1, "\n1 0\n"},
+        {80, "\n80 0\n"},         {81, "\n\n81 0\n"},
+        {160, "\n\n160 0\n"},     {161, "\n\n\n161 0\n"},
+        {300, "\n\n\n\n300 0\n"}, {385, "\n\n\n\n\n385 0\n"}};
     for (const auto& [sites, text] : cases) EXPECT_EQ(formatSelectAllFile(sites), text) << sites;
 }
 
