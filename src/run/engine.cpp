@@ -35,7 +35,7 @@ EngineResult runEngine(const EngineInput& input) {
     xyz.reserveText(xyzRoom(input.structure.size()));
     try {
         runPhases(RunRecordFiles{structure, report, selection, xyz}, *result.data,
-                  input.chosenAtoms);
+                  input.chosenAtoms, input.rightHanded);
         const ExceptionFlags raised = raisedFlags();
         result.stopNote = floatingPointNote(raised);
         result.flags = flagNames(raised);

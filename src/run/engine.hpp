@@ -28,6 +28,9 @@ struct EngineInput {
     /// Atom numbers from 1 that enter the moment tensor, in place of "kesp.dat" (not read):
     /// any set of atoms, also those of the last type group that "kesp.dat" cannot flag.
     std::optional<std::span<const int32_t>> chosenAtoms = std::nullopt;
+    /// Reverse VV of a left-handed set of axes, so that the molecular coordinates are never a
+    /// mirror image (molframe --right-handed); off, the run is the legacy one.
+    bool rightHanded = false;
 };
 
 /// One output file of a run.

@@ -3,6 +3,7 @@
 #include "cif/atom_site_loop.hpp"
 #include "cif/cell_block.hpp"
 #include "frame/centre_of_gravity.hpp"
+#include "frame/frame_handedness.hpp"
 #include "frame/molecular_coordinates.hpp"
 #include "frame/moment_tensor.hpp"
 #include "frame/principal_axes.hpp"
@@ -14,7 +15,7 @@
 namespace molframe {
 
 void runPhases(RunRecordFiles files, RunData& run,
-               std::optional<std::span<const int32_t>> chosenAtoms) {
+               std::optional<std::span<const int32_t>> chosenAtoms, bool rightHanded) {
     ReadingWarnings warnings{run.warnings};
     readCellBlock(files.structure, files.report, run.cell, warnings);
     readAtomSiteLoop(files.structure, run.sites, run.siteCount, warnings);
@@ -37,6 +38,10 @@ void runPhases(RunRecordFiles files, RunData& run,
     MomentTensor spoiled = run.moments;  // EIGRS works in the tensor it is given
     run.axes = findPrincipalAxes(spoiled);
     writePrincipalAxes(files.report, run.axes);
+    if (rightHanded && isLeftHanded(run.axes)) {
+        reverseVV(run.axes);
+        writeReversedVV(files.report);
+    }
     projectAtoms(run.atoms, run.atomCount, run.axes);
     writeMolecularCoordinates(files.report, run.atoms, run.atomCount);
     writeXyzFile(files.xyz, run.atoms, run.atomCount);

@@ -77,10 +77,6 @@ void weighMoments(std::span<const ShapeAtom> atoms, ShapeDescriptors& shape) {
 
 }  // namespace
 
-const std::array<std::string_view, descriptorCount> descriptorNames = {
-    "span_VL", "span_VS", "span_VV", "box_VL", "box_VS", "box_VV",     "Rg",
-    "PMI1",    "PMI2",    "PMI3",    "NPR1",   "NPR2",   "asphericity"};
-
 ShapeDescriptors shapeDescriptors(std::span<const ShapeAtom> atoms) {
     ShapeDescriptors shape;
     if (atoms.empty()) return shape;

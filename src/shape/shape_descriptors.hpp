@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace molframe::tools {
@@ -49,10 +50,15 @@ ShapeDescriptors shapeDescriptors(std::span<const ShapeAtom> atoms);
 /// How many numbers descriptorValues gives.
 inline constexpr std::size_t descriptorCount = 13;
 
-/// The names of the descriptors as tables and dictionaries give them: "span_VL", "span_VS",
-/// "span_VV", "box_VL", "box_VS", "box_VV", "Rg", "PMI1", "PMI2", "PMI3", "NPR1", "NPR2",
-/// "asphericity".
-extern const std::array<std::string_view, descriptorCount> descriptorNames;
+/// The names of the descriptors as tables and dictionaries give them.
+inline constexpr std::array<std::string_view, descriptorCount> descriptorNames = {
+    "span_VL", "span_VS", "span_VV", "box_VL", "box_VS", "box_VV",     "Rg",
+    "PMI1",    "PMI2",    "PMI3",    "NPR1",   "NPR2",   "asphericity"};
+
+/// Where NPR1 and NPR2 are among them.
+inline constexpr std::size_t npr1Index = 10;
+inline constexpr std::size_t npr2Index = 11;
+static_assert(descriptorNames[npr1Index] == "NPR1" && descriptorNames[npr2Index] == "NPR2");
 
 /// The descriptors in the order of descriptorNames.
 std::array<std::optional<double>, descriptorCount> descriptorValues(
