@@ -43,10 +43,10 @@ struct SummaryRow {
     std::string results;     ///< <results>.dat and <results>.xyz hold the results; "" for none
     std::string note;        ///< the floating-point note at the run's stop; "" for none
     /// "right" or "left": the handedness of the frame of the results; "" without results
-    std::string handedness;
+    std::string handedness = "";
     /// The size and shape descriptors in the order of descriptorNames, as descriptorText
     /// writes them; "" for one that is missing
-    std::array<std::string, descriptorCount> descriptors;
+    std::array<std::string, descriptorCount> descriptors = {};
     bool succeeded() const { return status == RowStatus::ok; }
 };
 

@@ -25,8 +25,8 @@ struct ReportRow {
     std::string formula;                 ///< Hill formula; "" to take it from the molecule
     std::string note;                    ///< the floating-point note at the run's stop, or ""
     std::optional<FinishedRun> run;      ///< the molecule to draw; none: no picture
-    std::string npr1;                    ///< NPR1 as the summary gives it; "" when missing
-    std::string npr2;                    ///< NPR2 as the summary gives it; "" when missing
+    std::string npr1 = "";               ///< NPR1 as the summary gives it; "" when missing
+    std::string npr2 = "";               ///< NPR2 as the summary gives it; "" when missing
     bool succeeded() const { return status == "ok"; }
 };
 
