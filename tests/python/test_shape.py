@@ -281,7 +281,7 @@ def test_legacy_frame_gives_the_executables_files(tmp_path):
         if k % 4 and legacy.handedness == "right":
             continue  # every fourth right-handed one, every left-handed one
         text = quiet(molframe.molecules, next(p for p in CORPUS if p.stem == stem))[number - 1][0]
-        folder = run_molframe(tmp_path / f"{stem}-m{number}", text, legacy.selection)
+        folder = run_molframe(tmp_path / f"{stem}-m{number}", text, legacy.selection, options=())
         assert folder.status == 0
         assert (folder.report, folder.xyz) == (legacy.report, legacy.xyz), f"{stem}-m{number}"
         if legacy.handedness == "left":
