@@ -22,8 +22,12 @@ void measureSpans(std::span<const ShapeAtom> atoms, ShapeDescriptors& shape) {
         }
         const double span = atoms[high].position[axis] - atoms[low].position[axis];
         shape.spans[axis] = span;
+        shape.spanEnds[axis] = {atoms[low].position[axis], atoms[high].position[axis]};
         if (atoms[low].vdwRadius && atoms[high].vdwRadius) {
             shape.box[axis] = span + *atoms[low].vdwRadius + *atoms[high].vdwRadius;
+            shape.boxEnds[axis] =
+                std::array<double, 2>{atoms[low].position[axis] - *atoms[low].vdwRadius,
+                                      atoms[high].position[axis] + *atoms[high].vdwRadius};
         }
     }
 }

@@ -27,6 +27,10 @@ struct ShapeAtom {
 struct ShapeDescriptors {
     /// max - min of the coordinates along VL, VS, VV (Å); none without atoms.
     std::array<std::optional<double>, 3> spans;
+    /// Where the spans begin and end along each axis (min, max; zeros without atoms).
+    std::array<std::array<double, 2>, 3> spanEnds{};
+    /// Where the box begins and ends along each axis: the spans' ends moved out by the radii.
+    std::array<std::optional<std::array<double, 2>>, 3> boxEnds;
     /// The spans plus the van der Waals radii of the atom at each end (the first of equal
     /// ones): the molecule's outer dimensions (Å); none when an end atom's radius is unknown.
     std::array<std::optional<double>, 3> box;

@@ -138,7 +138,9 @@ TEST(DrawCommandTest, HelpPrintsTheUsage) {
     Scratch dir;
     const ProcessResult result = runDrawer(dir.path(), {"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: molframe-draw RUN [-o FILE.svg] [--png]\n", 0), 0u);
+    EXPECT_EQ(
+        result.out.rfind("usage: molframe-draw RUN [-o FILE.svg] [--png] [--legacy-frame]\n", 0),
+        0u);
     EXPECT_EQ(result.err, "");
 }
 

@@ -116,7 +116,12 @@ TEST(ShapeDescriptors, BoxAddsTheRadiiOfTheAtomAtEachEnd) {
     for (int k = 0; k < 3; ++k) {
         EXPECT_DOUBLE_EQ(*d.spans[k], spans[k]);
         EXPECT_DOUBLE_EQ(*d.box[k], box[k]);
+        EXPECT_DOUBLE_EQ(d.spanEnds[k][1] - d.spanEnds[k][0], spans[k]);
+        EXPECT_DOUBLE_EQ((*d.boxEnds[k])[1] - (*d.boxEnds[k])[0], box[k]);
     }
+    // Along VL the carbon at -2.0 and the hydrogen at 3.0 are the ends.
+    EXPECT_DOUBLE_EQ((*d.boxEnds[0])[0], -2.0 - 1.70);
+    EXPECT_DOUBLE_EQ((*d.boxEnds[0])[1], 3.0 + 1.20);
 }
 
 TEST(ShapeDescriptors, WhatCannotBeHadIsEmpty) {
