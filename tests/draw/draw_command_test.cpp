@@ -229,6 +229,35 @@ TEST(DrawCommandTest, ExamplePicturesAreWhatTheDocumentedCommandsMake) {
     }
 }
 
+// A run in a left-handed frame (esser-jw367's axes are) is drawn as molframe --right-handed
+// would have left it, the molecule and not its mirror image; --legacy-frame draws the files as
+// they are. A right-handed run is drawn alike either way.
+TEST(DrawCommandTest, DrawsInTheRightHandedFrameUnlessLegacyFrame) {
+    Scratch legacy;
+    Scratch right;
+    for (const std::string name : {"esser-jw367", "dk-ml7-66"}) {
+        molframe::test::finishedExampleRun(legacy, name);
+        const fs::path folder = molframe::test::finishedExampleRun(right, name);
+        ASSERT_EQ(molframe::test::runMolframeIn(folder, {"--right-handed"}).status, 0);
+        const bool leftHanded = name == "esser-jw367";
+        EXPECT_EQ(right.read(name + "/at.dat").find("Right-handed frame") != std::string::npos,
+                  leftHanded);
+        for (const Scratch* dir : {&legacy, &right}) {
+            ASSERT_EQ(runDrawer(dir->path(), {name, "-o", name + ".svg"}).status, 0);
+            ASSERT_EQ(
+                runDrawer(dir->path(), {name, "-o", name + "-legacy.svg", "--legacy-frame"}).status,
+                0);
+        }
+        EXPECT_EQ(legacy.read(name + ".svg"), right.read(name + ".svg")) << name;
+        EXPECT_EQ(legacy.read(name + ".svg") == legacy.read(name + "-legacy.svg"), !leftHanded)
+            << name;
+        EXPECT_EQ(right.read(name + "-legacy.svg"), right.read(name + ".svg")) << name;
+        EXPECT_EQ(legacy.read(name + "-legacy.svg").find("left-handed frame: a mirror image") !=
+                      std::string::npos,
+                  leftHanded);
+    }
+}
+
 // A run whose report is a FIFO is refused at once: molframe-draw does not wait for a writer
 // that never comes (the timeout ends it, with status 124, if it does) and leaves the FIFO be.
 TEST(DrawCommandTest, AFifoForTheReportIsRefusedWithoutWaiting) {
