@@ -227,6 +227,22 @@ TEST(DrawCommandTest, ExamplePicturesAreWhatTheDocumentedCommandsMake) {
                   dir.read(name + "/frame.png").substr(0, 24))
             << "examples/" << name << "/frame.png";
     }
+    // The README's picture: dk-ml7-66 with every atom selected, by molframe-import --kesp all.
+    const fs::path all = dir.path() / "all" / "dk-ml7-66";
+    fs::create_directories(all);
+    ASSERT_EQ(
+        molframe::test::runProgram(
+            std::string(MOLFRAME_BINARY_DIR) + "/molframe-import",
+            {"--kesp", "all", molframe::test::sourcePath("examples/dk-ml7-66/at.cif").string(),
+             "-o", (all / "at.cif").string()},
+            dir.path())
+            .status,
+        0);
+    ASSERT_EQ(molframe::test::runMolframeIn(all).status, 0);
+    ASSERT_EQ(runDrawer(dir.path(), {all.string(), "-o", "shape.svg"}).status, 0);
+    EXPECT_TRUE(molframe::test::readFile(molframe::test::sourcePath(
+                    "examples/dk-ml7-66/shape.svg")) == dir.read("shape.svg"))
+        << "examples/dk-ml7-66/shape.svg is not what make pictures makes";
 }
 
 // A run in a left-handed frame (esser-jw367's axes are) is drawn as molframe --right-handed
