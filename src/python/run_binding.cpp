@@ -458,7 +458,9 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
     property(
         "axes", &RunResult::axes,
         [](const RunResult& r) { return py::object(matrix3(r.data().axes.axis, true)); },
-        "Principal axes as rows VL, VS, VV (float32, 3 x 3).");
+        "Principal axes as rows VL, VS, VV (float32, 3 x 3): the frame of molecular, VV "
+        "reversed where the eigensolver gave a left-handed set (the report's axes keep its "
+        "signs) unless legacy_frame=True.");
     property(
         "extents", &RunResult::extents,
         [](const RunResult& r) {
