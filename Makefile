@@ -44,7 +44,9 @@ run: configure
 	  echo "==== exit status $$status"; exit $$status
 
 # The pictures of the bundled examples, committed beside them: each example runs in a scratch
-# folder named after it, then molframe-draw draws examples/<name>/frame.svg and frame.png.
+# folder named after it, then molframe-draw draws examples/<name>/frame.svg and frame.png. The
+# README's picture, examples/dk-ml7-66/shape.svg and shape.png, is of the same molecule with
+# every atom selected (molframe-import --kesp all).
 EXAMPLES = cod-1100772 dk-ml7-66 esser-jw367
 pictures: build
 	@for name in $(EXAMPLES); do \
@@ -54,6 +56,12 @@ pictures: build
 	  $(BUILD)/molframe-draw $$dir -o examples/$$name/frame.svg --png && \
 	  echo "examples/$$name/frame.svg, frame.png" || exit 1; \
 	done
+	@dir=$(BUILD)/pictures/all/dk-ml7-66; \
+	  rm -rf $$dir && mkdir -p $$dir && \
+	  $(BUILD)/molframe-import --kesp all examples/dk-ml7-66/at.cif -o $$dir/at.cif && \
+	  (cd $$dir && $(abspath $(BUILD))/molframe >/dev/null) && \
+	  $(BUILD)/molframe-draw $$dir -o examples/dk-ml7-66/shape.svg --png && \
+	  echo "examples/dk-ml7-66/shape.svg, shape.png"
 
 # Every test; the whole log goes to $(BUILD)/ctest.log, and the terminal gets the count, the
 # output of each failed test and the list of failures.

@@ -1,5 +1,6 @@
 // molframe: principal axes of a molecule from "at.cif" and "kesp.dat" in the working directory.
-// Takes no arguments but --help and --version; any other is ignored with a warning.
+// Takes no arguments but --help, --version and --right-handed; any other is ignored with a
+// warning.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -9,10 +10,15 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe [--help | --version]\n"
+    "usage: molframe [--right-handed] [--help | --version]\n"
     "\n"
     "Finds the principal axes of a molecule in a crystal structure. Run it in a folder that\n"
     "holds the two inputs; it takes no other arguments and asks nothing.\n"
+    "\n"
+    "  --right-handed  when VL, VS, VV form a left-handed set, reverse VV before the molecular\n"
+    "                  coordinates are formed, so that mc.xyz is the molecule and not its\n"
+    "                  mirror image; the report says so after the axes. Without it the\n"
+    "                  axes keep the eigensolver's signs, as the old program's reports do.\n"
     "\n"
     "Reads:\n"
     "  at.cif    the structure: the cell lines and the atom-site loop (label, type symbol,\n"
@@ -34,6 +40,7 @@ constexpr const char* usage =
 
 int main(int argc, char** argv) {
     std::string ignored;
+    bool rightHanded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -44,12 +51,17 @@ int main(int argc, char** argv) {
             std::printf("molframe %s\n", MOLFRAME_VERSION);
             return 0;
         }
+        if (argument == "--right-handed") {
+            rightHanded = true;
+            continue;
+        }
         ignored += ignored.empty() ? "" : " ";
         ignored += argument;
     }
     if (!ignored.empty()) {
-        std::fprintf(stderr, "molframe: arguments ignored (molframe takes none): %s\n",
+        std::fprintf(stderr,
+                     "molframe: arguments ignored (molframe takes none but --right-handed): %s\n",
                      ignored.c_str());
     }
-    return molframe::runInFolder();
+    return molframe::runInFolder(rightHanded);
 }

@@ -61,6 +61,8 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
             }
         } else if (arg == "--molecules") {
             options.molecules = true;
+        } else if (arg == "--legacy-frame") {
+            options.legacyFrame = true;
         } else if (arg == "--report") {
             options.report = true;
         } else if (arg == "--resume") {

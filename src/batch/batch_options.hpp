@@ -17,7 +17,10 @@ struct BatchOptions {
     int32_t jobs = 1;                     ///< -j N: structures run at the same time
     std::optional<std::string> kespFile;  ///< --kesp FILE: one selection file for all
     bool molecules = false;               ///< --molecules: every molecule, not the whole file
-    bool report = false;                  ///< --report: index.html and a picture of each result
+    /// --legacy-frame: the axes with the eigensolver's signs, results byte for byte molframe's;
+    /// else a left-handed set gets VV reversed, as molframe --right-handed does
+    bool legacyFrame = false;
+    bool report = false;    ///< --report: index.html and a picture of each result
     bool resume = false;    ///< --resume: structures whose results are current are not run again
     bool progress = false;  ///< --progress: a progress line even when standard error is no terminal
     std::string outputDir = "molframe-out";
@@ -26,7 +29,7 @@ struct BatchOptions {
     std::vector<std::string> inputs;  ///< the structure files, in the order given
 };
 
-/// Reads "[-j N] [--kesp FILE] [--molecules] [--report] [--resume] [--progress]
+/// Reads "[-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] [--resume] [--progress]
 /// [--timeout SECONDS] [-o DIR] INPUT.cif..."; -j
 /// defaults to `defaultJobs`; SECONDS is a decimal number (0: no limit), kept to the
 /// millisecond.

@@ -58,7 +58,7 @@ std::string contentHash(std::string_view text) {
 
 std::string recordKey(std::string_view version, const std::string& input,
                       std::string_view inputText, bool molecules, bool report,
-                      const std::optional<std::string>& selection) {
+                      const std::optional<std::string>& selection, bool legacyFrame) {
     std::string key(firstLineOfRecord);
     key += "version " + std::string(version) + "\n";
     // The input's name is in its rows and diagnostics: another name is another record.
@@ -67,6 +67,7 @@ std::string recordKey(std::string_view version, const std::string& input,
     key += std::string("molecules ") + (molecules ? "yes" : "no") + "\n";
     key += std::string("report ") + (report ? "yes" : "no") + "\n";
     key += "selection " + (selection ? contentHash(*selection) : std::string("every atom")) + "\n";
+    key += std::string("frame ") + (legacyFrame ? "legacy" : "right-handed") + "\n";
     return key;
 }
 

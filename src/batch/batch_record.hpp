@@ -25,10 +25,11 @@ std::filesystem::path recordPath(const std::string& outputDir, const std::string
 std::string contentHash(std::string_view text);
 
 /// What a structure's results are made from, as the record's first lines: the version, the
-/// input as given and its content's hash, and the options that change its rows or results.
+/// input as given and its content's hash, and the options that change its rows or results
+/// (the frame among them).
 std::string recordKey(std::string_view version, const std::string& input,
                       std::string_view inputText, bool molecules, bool report,
-                      const std::optional<std::string>& selection);
+                      const std::optional<std::string>& selection, bool legacyFrame = false);
 
 /// The record's text: the key, one line per ok row with the hashes of its two result files
 /// (their texts are taken from the rows), then the rows as one message of encodeRows.

@@ -28,22 +28,30 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--resume] [--progress] "
-    "[--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] "
+    "[--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
     "       molframe-batch --merge OUT SUMMARY.tsv...";
 
 constexpr const char* help =
     "Imports every structure file (any CIF) and runs molframe on it, each in a process of its\n"
     "own, N at a time (default: all cores). Writes <name>.dat and <name>.xyz of each structure\n"
-    "that went through and summary.tsv (file, molecule, formula, atoms, VL, VS, VV, status,\n"
-    "results, diagnostic, note) into DIR (default: molframe-out), and the summary to standard\n"
-    "output. What each structure's results were made from is recorded in DIR/.records/<name>,\n"
-    "so that a batch stopped or run again can be resumed with --resume.\n"
+    "that went through and summary.tsv (file, molecule, formula, atoms, VL, VS, VV,\n"
+    "handedness, span_VL, span_VS, span_VV, box_VL, box_VS, box_VV, Rg, PMI1, PMI2, PMI3,\n"
+    "NPR1, NPR2, asphericity, status, results, diagnostic, note) into DIR (default:\n"
+    "molframe-out), and the summary to standard output. What each structure's results were\n"
+    "made from is recorded in DIR/.records/<name>, so that a batch stopped or run again can be\n"
+    "resumed with --resume.\n"
+    "\n"
+    "Frames are right-handed: when VL, VS, VV form a left-handed set, VV is reversed before\n"
+    "the molecular coordinates are formed (molframe --right-handed), so that <name>.xyz is\n"
+    "never the mirror image of the molecule; the handedness column says which frame it is.\n"
     "\n"
     "  -j N               structures at the same time\n"
     "  --kesp FILE        one selection file for every structure (default: every atom)\n"
     "  --molecules        every distinct molecule of each file, one row and <name>-mN.dat,\n"
     "                     <name>-mN.xyz each, instead of the asymmetric unit\n"
+    "  --legacy-frame     the axes with the eigensolver's signs: results byte for byte\n"
+    "                     those of molframe, mirror images where the frame is left-handed\n"
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
     "                     a map of the shapes and a picture (<name>.svg, its thumbnail in\n"
     "                     thumbnails/) of each structure that went through\n"
@@ -106,14 +114,15 @@ class Batch {
             return encodeStructure(false, rows, options_.report);
         }
         const std::string key = recordKey(MOLFRAME_VERSION, file, *text, options_.molecules,
-                                          options_.report, selection_);
+                                          options_.report, selection_, options_.legacyFrame);
         const fs::path record = recordPath(options_.outputDir, stems_[input]);
         if (options_.resume) {
             if (const auto rows = currentRows(record, key, options_.outputDir)) {
                 return encodeStructure(true, *rows, options_.report);
             }
         }
-        std::vector<RowResult> rows = runStructureText(file, *text, selection_, options_.molecules);
+        std::vector<RowResult> rows =
+            runStructureText(file, *text, selection_, options_.molecules, options_.legacyFrame);
         placeAll(input, rows);
         keepRecord(record, key, rows);
         for (RowResult& result : rows) {
@@ -187,7 +196,8 @@ class Batch {
                 reportRows.push_back(ReportRow{
                     row.file, row.results, row.atoms, row.extents,
                     std::string(statusWord(row.status)), row.diagnostic, row.molecule, row.formula,
-                    row.note, "", "", k < runs_[input].size() ? runs_[input][k] : std::nullopt});
+                    row.note, row.descriptors[npr1Index], row.descriptors[npr2Index],
+                    k < runs_[input].size() ? runs_[input][k] : std::nullopt});
             }
         }
         return reportRows;

@@ -8,10 +8,12 @@
 #include <exception>
 #include <new>
 
+#include "frame/frame_handedness.hpp"
 #include "import/asymmetric_unit.hpp"
 #include "import/molecule_import.hpp"
 #include "import/structure_layout.hpp"
 #include "run/engine.hpp"
+#include "shape/molecule_shape.hpp"
 #include "structure/chemical_formula.hpp"
 #include "structure/element_symbols.hpp"
 #include "structure/import_structure.hpp"
@@ -75,11 +77,12 @@ std::string nonFiniteExtentsDiagnostic(const std::array<std::string, 3>& extents
 /// every atom; `notes` are what its import said. The row is the whole file's.
 RowResult runOnText(const std::string& input, const std::string& structureText, std::size_t sites,
                     const std::optional<std::string>& selection,
-                    const std::vector<std::string>& notes) {
+                    const std::vector<std::string>& notes, bool legacyFrame) {
     const std::string selectAll = formatSelectAllFile(sites);
     EngineInput engineInput;
     engineInput.structure = structureText;
     engineInput.selection = selection ? std::string_view(*selection) : selectAll;
+    engineInput.rightHanded = !legacyFrame;
     EngineResult run = runEngine(engineInput);
     if (run.status != 0) return failedRow(input, RowStatus::runFailed, run.diagnostic);
 
@@ -97,8 +100,16 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
                             RowStatus::ok,
                             firstRemark(notes, run),
                             "",
-                            run.stopNote};
+                            run.stopNote,
+                            isLeftHanded(run.data->axes) ? "left" : "right",
+                            {}};
     result.run = finishedRunOf(*run.data, "");
+    const ShapeDescriptors shape =
+        moleculeShape(result.run->typeSymbol, result.run->position, result.run->selected);
+    const auto values = descriptorValues(shape);
+    for (std::size_t k = 0; k < descriptorCount; ++k) {
+        result.row.descriptors[k] = descriptorText(k, values[k]);
+    }
     result.report = std::move(run.report.text);
     result.xyz = std::move(run.xyz.text);
     return result;
@@ -106,15 +117,16 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
 
 /// The asymmetric unit as molframe-import writes it by default, run as one row.
 std::vector<RowResult> runAsymmetricUnit(const std::string& input, const std::string& text,
-                                         const std::optional<std::string>& selection) {
+                                         const std::optional<std::string>& selection,
+                                         bool legacyFrame) {
     const ImportedAsymmetricUnit unit = importAsymmetricUnit(text, input, std::nullopt, false);
-    return {runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes)};
+    return {runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes, legacyFrame)};
 }
 
 /// Every distinct molecule as molframe-import --molecule writes it, a row each numbered from 1;
 /// one network row for an extended network.
 std::vector<RowResult> runMolecules(const std::string& input, const std::string& text,
-                                    const std::optional<std::string>& selection) {
+                                    const std::optional<std::string>& selection, bool legacyFrame) {
     const ImportedMolecules imported = importMolecules(text, input, std::nullopt, false);
     if (!imported.network.empty()) return {failedRow(input, RowStatus::network, imported.network)};
     if (imported.molecules.empty()) {
@@ -124,8 +136,8 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
     std::vector<RowResult> rows;
     for (std::size_t k = 0; k < imported.molecules.size(); ++k) {
         const MoleculeFile& molecule = imported.molecules[k];
-        rows.push_back(
-            runOnText(input, molecule.structureFile, molecule.atoms, selection, imported.notes));
+        rows.push_back(runOnText(input, molecule.structureFile, molecule.atoms, selection,
+                                 imported.notes, legacyFrame));
         rows.back().row.molecule = std::to_string(k + 1);
     }
     return rows;
@@ -134,20 +146,20 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
 }  // namespace
 
 std::vector<RowResult> runStructureFile(const std::string& input,
-                                        const std::optional<std::string>& selection,
-                                        bool molecules) {
+                                        const std::optional<std::string>& selection, bool molecules,
+                                        bool legacyFrame) {
     std::string message;
     const std::optional<std::string> text = readInputFile(input, message);
     if (!text) return {failedRow(input, RowStatus::importFailed, message)};
-    return runStructureText(input, *text, selection, molecules);
+    return runStructureText(input, *text, selection, molecules, legacyFrame);
 }
 
 std::vector<RowResult> runStructureText(const std::string& input, const std::string& text,
-                                        const std::optional<std::string>& selection,
-                                        bool molecules) {
+                                        const std::optional<std::string>& selection, bool molecules,
+                                        bool legacyFrame) {
     try {
-        return molecules ? runMolecules(input, text, selection)
-                         : runAsymmetricUnit(input, text, selection);
+        return molecules ? runMolecules(input, text, selection, legacyFrame)
+                         : runAsymmetricUnit(input, text, selection, legacyFrame);
     } catch (const Error& error) {
         return {failedRow(input, RowStatus::importFailed, error.message())};
     } catch (const std::bad_alloc&) {

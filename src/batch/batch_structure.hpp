@@ -27,13 +27,15 @@ struct RowResult {
 /// reads the first 300), or run-failed with the diagnostic. A
 /// file that cannot be imported gives one import-failed row, an extended network (with `molecules`)
 /// one network row that says so, and a failure of the code itself (an exception) one crashed row.
+/// The frame is right-handed (molframe --right-handed) unless `legacyFrame`; an ok row says
+/// which hand its frame has and carries the size and shape descriptors of its selected atoms.
 std::vector<RowResult> runStructureFile(const std::string& input,
-                                        const std::optional<std::string>& selection,
-                                        bool molecules);
+                                        const std::optional<std::string>& selection, bool molecules,
+                                        bool legacyFrame = false);
 
 /// The same for the structure file's text, read already; `input` names it in the rows.
 std::vector<RowResult> runStructureText(const std::string& input, const std::string& text,
-                                        const std::optional<std::string>& selection,
-                                        bool molecules);
+                                        const std::optional<std::string>& selection, bool molecules,
+                                        bool legacyFrame = false);
 
 }  // namespace molframe::tools

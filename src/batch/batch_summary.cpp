@@ -10,16 +10,44 @@ namespace molframe::tools {
 
 namespace {
 
-constexpr std::size_t columnCount = 11;
+// The columns: the row's identity and extents, the handedness, the descriptors, then the
+// status and the texts.
+constexpr std::array<std::string_view, 8> leadingHeadings = {
+    "file", "molecule", "formula", "atoms", "VL", "VS", "VV", "handedness"};
+constexpr std::array<std::string_view, 4> trailingHeadings = {"status", "results", "diagnostic",
+                                                              "note"};
+constexpr std::size_t firstDescriptor = leadingHeadings.size();
+constexpr std::size_t columnCount =
+    leadingHeadings.size() + descriptorCount + trailingHeadings.size();
 using Cells = std::array<std::string, columnCount>;
 
-constexpr std::array<std::string_view, columnCount> headings = {
-    "file", "molecule", "formula", "atoms",      "VL",  "VS",
-    "VV",   "status",   "results", "diagnostic", "note"};
+constexpr std::array<std::string_view, columnCount> headings = [] {
+    std::array<std::string_view, columnCount> all{};
+    std::size_t c = 0;
+    for (const std::string_view heading : leadingHeadings) all[c++] = heading;
+    for (const std::string_view heading : descriptorNames) all[c++] = heading;
+    for (const std::string_view heading : trailingHeadings) all[c++] = heading;
+    return all;
+}();
 
-/// Counts and extents are right-aligned on the console, texts left-aligned.
-constexpr std::array<bool, columnCount> numeric = {false, true,  false, true,  true, true,
-                                                   true,  false, false, false, false};
+/// Counts, extents and descriptors are right-aligned on the console, texts left-aligned.
+constexpr std::array<bool, columnCount> numeric = [] {
+    std::array<bool, columnCount> right{};
+    for (const std::size_t c : {1, 3, 4, 5, 6}) right[c] = true;
+    for (std::size_t k = 0; k < descriptorCount; ++k) right[firstDescriptor + k] = true;
+    return right;
+}();
+
+/// The console shows of the descriptors the box and NPR1, NPR2; summary.tsv has them all.
+constexpr std::array<bool, columnCount> onConsole = [] {
+    std::array<bool, columnCount> shown{};
+    shown.fill(true);
+    for (std::size_t k = 0; k < descriptorCount; ++k) {
+        const std::string_view name = descriptorNames[k];
+        shown[firstDescriptor + k] = name.starts_with("box_") || name.starts_with("NPR");
+    }
+    return shown;
+}();
 
 constexpr std::array<std::string_view, 8> statusWords = {"ok",      "import-failed", "run-failed",
                                                          "network", "crashed",       "timeout",
@@ -28,9 +56,18 @@ static_assert(static_cast<std::size_t>(RowStatus::writeFailed) + 1 == statusWord
               "one word for every status, in the order of RowStatus");
 
 Cells cellsOf(const SummaryRow& row) {
-    return {row.file,       row.molecule,   row.formula,    row.atoms,
-            row.extents[0], row.extents[1], row.extents[2], std::string(statusWord(row.status)),
-            row.results,    row.diagnostic, row.note};
+    Cells cells;
+    const std::array<const std::string*, 8> leading = {
+        &row.file,       &row.molecule,   &row.formula,    &row.atoms,
+        &row.extents[0], &row.extents[1], &row.extents[2], &row.handedness};
+    std::size_t c = 0;
+    for (const std::string* text : leading) cells[c++] = *text;
+    for (const std::string& text : row.descriptors) cells[c++] = text;
+    for (const std::string& text :
+         {std::string(statusWord(row.status)), row.results, row.diagnostic, row.note}) {
+        cells[c++] = text;
+    }
+    return cells;
 }
 
 using Widths = std::array<std::size_t, columnCount>;
@@ -70,11 +107,12 @@ void widen(Widths& widths, const Cells& cells) {
     }
 }
 
-/// One line of the console table: columns padded to their widths, numbers to the right, the
-/// last column not padded, no blanks behind the last cell.
+/// One line of the console table: the columns shown there padded to their widths, numbers to
+/// the right, the last column not padded, no blanks behind the last cell.
 std::string tableLine(const Cells& cells, const Widths& widths) {
     std::string text;
     for (std::size_t c = 0; c < columnCount; ++c) {
+        if (!onConsole[c]) continue;
         const std::string cell = shownCell(cells[c]);
         const std::string padding(widths[c] - cell.size(), ' ');
         if (c > 0) text += "  ";

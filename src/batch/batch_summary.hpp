@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shape/shape_descriptors.hpp"
+
 namespace molframe::tools {
 
 /// How a structure of a batch ended, one word each in the summary.
@@ -40,6 +42,11 @@ struct SummaryRow {
     std::string diagnostic;  ///< the first import note, reading warning or diagnostic
     std::string results;     ///< <results>.dat and <results>.xyz hold the results; "" for none
     std::string note;        ///< the floating-point note at the run's stop; "" for none
+    /// "right" or "left": the handedness of the frame of the results; "" without results
+    std::string handedness = "";
+    /// The size and shape descriptors in the order of descriptorNames, as descriptorText
+    /// writes them; "" for one that is missing
+    std::array<std::string, descriptorCount> descriptors = {};
     bool succeeded() const { return status == RowStatus::ok; }
 };
 

@@ -1,6 +1,7 @@
 // molframe-batch: many structures at once, each imported and run by molframe's engine in one of
 // its worker processes.
-//   molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--resume] [--progress]
+//   molframe-batch [-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] [--resume]
+//                  [--progress]
 //                  [--timeout SECONDS] [-o DIR] INPUT.cif...
 //   molframe-batch --merge OUT SUMMARY.tsv...
 #include <unistd.h>

@@ -17,13 +17,16 @@ namespace molframe::tools {
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe-draw RUN [-o FILE.svg] [--png]\n"
+    "usage: molframe-draw RUN [-o FILE.svg] [--png] [--legacy-frame]\n"
     "Draws the molecule of a finished molframe run in its principal frame, seen down VV and\n"
-    "down VS. RUN is a folder holding \"at.dat\" and \"mc.xyz\", or the <name>.dat (or\n"
-    "<name>.xyz) of a molframe-batch output folder.\n"
+    "down VS, with its box (spans plus van der Waals radii). RUN is a folder holding \"at.dat\"\n"
+    "and \"mc.xyz\", or the <name>.dat (or <name>.xyz) of a molframe-batch output folder. The\n"
+    "frame is right-handed: where the run's axes are a left-handed set, VV is reversed, so\n"
+    "that the picture is never the mirror image of the molecule.\n"
     "  -o FILE.svg  the picture (default: <name>.svg in the working folder; - for standard\n"
     "               output)\n"
     "  --png        also FILE.png beside it\n"
+    "  --legacy-frame  the run's frame as it is, a mirror image where it is left-handed\n"
     "  --help, --version  this text, or the version\n";
 
 /// The one line of a failure, names in it shown escaped (printableText); then the status.
@@ -46,6 +49,8 @@ std::optional<DrawOptions> parseDrawOptions(std::span<const std::string> args,
             options.version = true;
         } else if (arg == "--png") {
             options.png = true;
+        } else if (arg == "--legacy-frame") {
+            options.legacyFrame = true;
         } else if (arg == "-o") {
             if (i + 1 == args.size()) {
                 problem = "-o needs a value";
@@ -101,7 +106,9 @@ int runDraw(std::span<const std::string> args, std::ostream& out, std::ostream& 
     std::vector<std::pair<std::string, std::string>> files;  // each path with its whole text
     try {
         const FinishedRunFiles runFiles = runFilesOf(options->run);
-        const Picture picture = drawFramePicture(readFinishedRun(runFiles));
+        FinishedRun run = readFinishedRun(runFiles);
+        if (!options->legacyFrame) makeRightHanded(run);
+        const Picture picture = drawFramePicture(run);
         const std::string svgPath =
             options->output.empty() ? runFiles.name + ".svg" : options->output;
         files.push_back({svgPath, renderSvg(picture)});

@@ -10,9 +10,12 @@ namespace molframe::tools {
 
 /// What one molframe-draw call asks for.
 struct DrawOptions {
-    std::string run;       ///< a run folder, or a batch's <name>.dat or <name>.xyz
-    std::string output;    ///< -o FILE.svg; "-" is standard output; empty: <name>.svg here
-    bool png = false;      ///< --png: also the PNG, the output's name ending in ".png"
+    std::string run;     ///< a run folder, or a batch's <name>.dat or <name>.xyz
+    std::string output;  ///< -o FILE.svg; "-" is standard output; empty: <name>.svg here
+    bool png = false;    ///< --png: also the PNG, the output's name ending in ".png"
+    /// --legacy-frame: the molecule as the run's files have it, a mirror image where their
+    /// frame is left-handed; else in the right-handed frame (VV reversed where needed)
+    bool legacyFrame = false;
     bool help = false;     ///< --help
     bool version = false;  ///< --version
 };
@@ -20,8 +23,8 @@ struct DrawOptions {
 /// Exit status of a call that wrote nothing: bad command line, unreadable run, failed write.
 inline constexpr int drawFailureStatus = 2;
 
-/// Reads "RUN [-o FILE.svg] [--png]" or "--help"; std::nullopt and the problem in `problem`
-/// on a bad command line.
+/// Reads "RUN [-o FILE.svg] [--png] [--legacy-frame]" or "--help"; std::nullopt and the problem in
+/// `problem` on a bad command line.
 std::optional<DrawOptions> parseDrawOptions(std::span<const std::string> args,
                                             std::string& problem);
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "frame/frame_handedness.hpp"
 #include "prep/selected_atoms.hpp"
 #include "record/fields.hpp"
 #include "system/input_file.hpp"
@@ -105,18 +106,34 @@ class Records {
 
 constexpr std::array<std::string_view, 3> axisTags = {" A  VL = ", " A  VS = ", " A  VV = "};
 
-/// Extents from the three lines after " Molecular orientation vectors": "(F10.5,' A  VL = ',...".
-std::array<double, 3> readExtents(const Records& report) {
+/// The line molframe --right-handed writes after the axes when it reversed VV.
+constexpr std::string_view reversedVVLine =
+    " Right-handed frame: molecular coordinates along VL, VS and -VV";
+
+/// Extents from the three lines after " Molecular orientation vectors": "(F10.5,' A  VL = ',...";
+/// the frame of the molecular coordinates is left-handed when the axes there are and no line
+/// after them says VV was reversed.
+std::array<double, 3> readExtents(const Records& report, bool& leftHanded) {
     const std::size_t heading =
         report.find(" Molecular orientation vectors", 0, "no orientation vectors");
     std::array<double, 3> extents{};
+    std::array<std::array<double, 3>, 3> axes{};
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const std::size_t k = heading + 1 + axis;
         if (k >= report.size() || columns(report[k], 11, 9) != axisTags[axis]) {
             report.fail(k, "no " + std::string(axisTags[axis].substr(4, 2)) + " axis line");
         }
         extents[axis] = report.number<double>(k, 1, 10, "extent");
+        for (std::size_t c = 0; c < 3; ++c) {
+            axes[axis][c] = report.number<double>(k, 20 + 10 * c, 10, "axis component");
+        }
     }
+    const double det = axes[0][0] * (axes[1][1] * axes[2][2] - axes[1][2] * axes[2][1]) -
+                       axes[0][1] * (axes[1][0] * axes[2][2] - axes[1][2] * axes[2][0]) +
+                       axes[0][2] * (axes[1][0] * axes[2][1] - axes[1][1] * axes[2][0]);
+    const std::size_t after = heading + 4;
+    const bool reversed = after < report.size() && report[after] == reversedVVLine;
+    leftHanded = det < 0 && !reversed;
     return extents;
 }
 
@@ -198,7 +215,7 @@ FinishedRun readReport(std::string_view text, const FinishedRunFiles& files) {
     const Records report(text, files.report);
     FinishedRun run;
     run.name = files.name;
-    run.extents = readExtents(report);
+    run.extents = readExtents(report, run.leftHanded);
     std::vector<int> flags;
     readMolecularCoordinates(report, run, flags);
     readSelection(report, flags, run);
@@ -247,7 +264,14 @@ FinishedRun finishedRunOf(const RunData& data, std::string name) {
     run.selected.assign(run.position.size(), false);
     forEachSelectedAtom(data.selection, atoms, data.atomCount,
                         [&](int32_t atom) { run.selected[atom - 1] = true; });
+    run.leftHanded = isLeftHanded(data.axes);
     return run;
+}
+
+void makeRightHanded(FinishedRun& run) {
+    if (!run.leftHanded) return;
+    for (std::array<double, 3>& position : run.position) position[2] = -position[2];
+    run.leftHanded = false;
 }
 
 FinishedRunFiles runFilesOf(const fs::path& run) {

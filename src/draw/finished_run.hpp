@@ -28,6 +28,9 @@ struct FinishedRun {
     std::vector<std::string> typeSymbol;          ///< blanks taken off
     std::vector<std::array<double, 3>> position;  ///< along VL, VS, VV in Å, from the XYZ file
     std::vector<bool> selected;                   ///< entered the moment tensor
+    /// The frame of `position` is left-handed: det(VL, VS, VV) < 0, the legacy axes' mirror
+    /// image of the molecule, VV not reversed
+    bool leftHanded = false;
     std::size_t atomCount() const { return position.size(); }
 };
 
@@ -50,14 +53,18 @@ FinishedRun finishedRunOf(const RunData& data, std::string name);
 /// Throws RunReadError for any other path.
 FinishedRunFiles runFilesOf(const std::filesystem::path& run);
 
+/// Turns the molecule of a left-handed frame into that of the right-handed one, as molframe
+/// --right-handed does: its coordinates along VV reversed. A right-handed one stays.
+void makeRightHanded(FinishedRun& run);
+
 /// Reads both files of the run (see parseFinishedRun). Throws RunReadError.
 FinishedRun readFinishedRun(const FinishedRunFiles& files);
 
 /// The molecule from the texts of the report and the XYZ file: the extents from the axis
-/// lines, label, type symbol and selection from the report (the flags in flag mode, the
-/// echoed range in range mode), the coordinates from the XYZ file, whose more digits are
-/// kept. Throws RunReadError when either text is not molframe's or they disagree; the paths
-/// in `files` name them in the message.
+/// lines, the frame's hand from the axes and the line after them that says VV was reversed, label,
+/// type symbol and selection from the report (the flags in flag mode, the echoed range in range
+/// mode), the coordinates from the XYZ file, whose more digits are kept. Throws RunReadError when
+/// either text is not molframe's or they disagree; the paths in `files` name them in the message.
 FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz,
                              const FinishedRunFiles& files);
 

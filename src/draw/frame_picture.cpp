@@ -6,6 +6,7 @@
 #include <numeric>
 #include <sstream>
 
+#include "shape/molecule_shape.hpp"
 #include "structure/bonds.hpp"
 #include "structure/chemical_formula.hpp"
 #include "structure/element_symbols.hpp"
@@ -18,7 +19,7 @@ namespace {
 
 // The layout, in pixels.
 constexpr double margin = 16;         // around everything
-constexpr double titleHeight = 56;    // name and formula, counts and extents
+constexpr double titleHeight = 72;    // name and formula, counts and extents, the key
 constexpr double panelWidth = 460;    // each view
 constexpr double panelGap = 16;       // between the views
 constexpr double captionHeight = 22;  // a view's caption above its drawing
@@ -35,6 +36,7 @@ constexpr Rgb axisGrey{150, 150, 150};
 constexpr Rgb frameGrey{200, 200, 200};
 constexpr Rgb bondGrey{110, 110, 110};
 constexpr Rgb extentBlue{40, 90, 170};
+constexpr Rgb faintBlue{185, 200, 228};  // the legacy extents' ellipse
 
 constexpr double farthestFog = 0.35;  // share of white in the farthest atom
 constexpr double unselectedFade = 0.7;
@@ -87,12 +89,17 @@ AtomLooks looksOf(const FinishedRun& run) {
     return looks;
 }
 
-/// How far the view must reach from the origin along a frame axis: the extent, and every atom
-/// with its disc; never less than half an Å.
-double reachAlong(const FinishedRun& run, const AtomLooks& looks, std::size_t axis) {
-    double reach = std::max(0.5, run.extents[axis]);
+/// How far the view must reach from the origin along a frame axis: every atom with its disc
+/// and the box; never less than half an Å. The legacy extents grow with the atom count and
+/// are drawn only where they fit.
+double reachAlong(const FinishedRun& run, const AtomLooks& looks, const ShapeDescriptors& shape,
+                  std::size_t axis) {
+    double reach = 0.5;
     for (std::size_t i = 0; i < run.atomCount(); ++i) {
         reach = std::max(reach, std::abs(run.position[i][axis]) + looks.radius[i]);
+    }
+    if (const auto& ends = shape.boxEnds[axis]) {
+        reach = std::max({reach, std::abs((*ends)[0]), std::abs((*ends)[1])});
     }
     return reach;
 }
@@ -109,10 +116,12 @@ double scaleBarLength(double pixelsPerAngstrom, double pixels) {
 /// Lays out one view of the picture.
 class ViewPainter {
   public:
-    ViewPainter(const FinishedRun& run, const AtomLooks& looks, const std::vector<Bond>& bonds,
-                Picture& picture, std::size_t view, Point corner, double drawingHeight)
+    ViewPainter(const FinishedRun& run, const AtomLooks& looks, const ShapeDescriptors& shape,
+                const std::vector<Bond>& bonds, Picture& picture, std::size_t view, Point corner,
+                double drawingHeight)
         : run_(run),
           looks_(looks),
+          shape_(shape),
           bonds_(bonds),
           picture_(picture),
           view_(view),
@@ -129,6 +138,7 @@ class ViewPainter {
         add(label({corner_.x + 8, corner_.y + 15}, caption, Anchor::start, textGrey, true));
         paintAxes();
         paintExtents();
+        paintBox();
         paintAtoms();
         paintScaleBar();
     }
@@ -161,17 +171,58 @@ class ViewPainter {
         add(label({o.x + 7, top + 10}, axisNames[place_.up], Anchor::start, black, true));
     }
 
-    /// The dashed ellipse of half-lengths the two extents, each labelled on its half-axis three
-    /// quarters of the way out: clear of the molecule's middle and of the ellipse.
+    /// The legacy extents as a faint dashed ellipse of those half-lengths, when it fits in the
+    /// view; the subtitle gives their values.
     void paintExtents() {
-        const double across = run_.extents[place_.across];
-        const double up = run_.extents[place_.up];
+        const double across = scale_ * run_.extents[place_.across];
+        const double up = scale_ * run_.extents[place_.up];
         const Point o = place_.origin;
-        add(Ellipse{o, scale_ * across, scale_ * up, extentBlue});
-        add(label({o.x + 0.75 * scale_ * across, o.y + 16}, angstroms(across), Anchor::middle,
-                  extentBlue));
-        add(label({o.x + 6, o.y - 0.75 * scale_ * up + 4}, angstroms(up), Anchor::start,
-                  extentBlue));
+        const bool fits = o.x - across >= corner_.x && o.x + across <= corner_.x + panelWidth &&
+                          o.y - up >= corner_.y + captionHeight && o.y + up <= corner_.y + height_;
+        if (fits) add(Ellipse{o, across, up, faintBlue, 1.0});
+    }
+
+    /// The box (spans plus van der Waals radii) as a solid rectangle, the spans between the
+    /// extreme atoms' centres as a dashed one inside it, each side labelled with the span and
+    /// the box along its axis.
+    void paintBox() {
+        const auto& boxAcross = shape_.boxEnds[place_.across];
+        const auto& boxUp = shape_.boxEnds[place_.up];
+        const std::array<double, 2>& spanAcross = shape_.spanEnds[place_.across];
+        const std::array<double, 2>& spanUp = shape_.spanEnds[place_.up];
+        if (!shape_.spans[place_.across] || !shape_.spans[place_.up]) return;
+        const auto rectangle = [&](double left, double right, double low, double high, double width,
+                                   bool dashed) {
+            const Point corners[4] = {at2(left, low), at2(right, low), at2(right, high),
+                                      at2(left, high)};
+            for (std::size_t k = 0; k < 4; ++k) {
+                add(Line{corners[k], corners[(k + 1) % 4], width, extentBlue, dashed});
+            }
+        };
+        rectangle(spanAcross[0], spanAcross[1], spanUp[0], spanUp[1], 0.8, true);
+        double bottom = spanUp[0];
+        double left = spanAcross[0];
+        if (boxAcross && boxUp) {
+            rectangle((*boxAcross)[0], (*boxAcross)[1], (*boxUp)[0], (*boxUp)[1], 1.4, false);
+            bottom = (*boxUp)[0];
+            left = (*boxAcross)[0];
+        }
+        const Point under = at2((spanAcross[0] + spanAcross[1]) / 2, bottom);
+        add(label({under.x, under.y + 14}, lengthsText(place_.across), Anchor::middle, extentBlue));
+        const Point side = at2(left, std::max(spanUp[1], boxUp ? (*boxUp)[1] : spanUp[1]));
+        add(label({side.x + 4, side.y - 5}, lengthsText(place_.up), Anchor::start, extentBlue));
+    }
+
+    /// "VL span 11.61 Å, box 14.01 Å"; the box left out where it is unknown.
+    std::string lengthsText(std::size_t axis) const {
+        std::string text = std::string(axisNames[axis]) + " span " + angstroms(*shape_.spans[axis]);
+        if (shape_.box[axis]) text += ", box " + angstroms(*shape_.box[axis]);
+        return text;
+    }
+
+    /// The point of the view at these coordinates along its across and up axes.
+    Point at2(double across, double up) const {
+        return {place_.origin.x + scale_ * across, place_.origin.y - scale_ * up};
     }
 
     double depthOf(std::size_t atom) const {
@@ -225,6 +276,7 @@ class ViewPainter {
 
     const FinishedRun& run_;
     const AtomLooks& looks_;
+    const ShapeDescriptors& shape_;
     const std::vector<Bond>& bonds_;
     Picture& picture_;
     std::size_t view_;
@@ -245,7 +297,17 @@ std::string subtitleOf(const FinishedRun& run) {
                                       : std::to_string(selected) + " selected (others faded)";
     return std::to_string(run.atomCount()) + " atoms, " + selection + "; extents VL " +
            angstroms(run.extents[0]) + ", VS " + angstroms(run.extents[1]) + ", VV " +
-           angstroms(run.extents[2]);
+           angstroms(run.extents[2]) +
+           (run.leftHanded ? "; left-handed frame: a mirror image" : "; right-handed frame");
+}
+
+/// What the rectangles and the ellipse stand for, the line under the subtitle.
+std::string boxLegend(const FinishedRun& run, bool ellipses) {
+    const auto selected = std::count(run.selected.begin(), run.selected.end(), true);
+    const bool all = static_cast<std::size_t>(selected) == run.atomCount();
+    return std::string("solid: box") + (all ? "" : " of the selected atoms") +
+           " (spans + van der Waals radii); dashed: spans between atom centres; " +
+           (ellipses ? "faint ellipse: extents" : "the extents' ellipse is larger than the view");
 }
 
 /// The elements of a formula, in its order: "C23 H21 N O" gives C, H, N, O.
@@ -290,12 +352,13 @@ std::string formulaOf(const FinishedRun& run) {
 Picture drawFramePicture(const FinishedRun& run) {
     const AtomLooks looks = looksOf(run);
     const std::vector<Bond> bonds = findBonds(run.position, looks.element);
+    const ShapeDescriptors shape = moleculeShape(run.typeSymbol, run.position, run.selected);
 
     Picture picture;
     picture.title = titleOf(run);
     picture.views = {ViewPlacement{0, 1, 2, 1.0, {}}, ViewPlacement{0, 2, 1, -1.0, {}}};
-    const double across = reachAlong(run, looks, 0);
-    const double up = std::max(reachAlong(run, looks, 1), reachAlong(run, looks, 2));
+    const double across = reachAlong(run, looks, shape, 0);
+    const double up = std::max(reachAlong(run, looks, shape, 1), reachAlong(run, looks, shape, 2));
     picture.pixelsPerAngstrom =
         std::min((panelWidth / 2 - padding) / across, (maxDrawing / 2 - padding) / up);
     const double drawing =
@@ -312,8 +375,13 @@ Picture drawFramePicture(const FinishedRun& run) {
                            titleHeight};
         picture.views[view].origin = {corner.x + panelWidth / 2,
                                       corner.y + captionHeight + drawing / 2};
-        ViewPainter(run, looks, bonds, picture, view, corner, drawing).paint();
+        ViewPainter(run, looks, shape, bonds, picture, view, corner, drawing).paint();
     }
+    const bool ellipses =
+        std::any_of(picture.shapes.begin(), picture.shapes.end(),
+                    [](const Shape& shape) { return std::holds_alternative<Ellipse>(shape); });
+    picture.shapes.push_back(
+        label({margin, margin + 48}, boxLegend(run, ellipses), Anchor::start, extentBlue));
     paintLegend(run, picture, titleHeight + captionHeight + drawing);
     return picture;
 }
@@ -348,7 +416,9 @@ Picture drawThumbnailPicture(const FinishedRun& run) {
     const Point origin{thumbnailWidth / 2 - s * (left + right) / 2,
                        thumbnailHeight / 2 + s * (bottom + top) / 2};
     picture.views = {ViewPlacement{0, 1, 2, 1.0, origin}, ViewPlacement{0, 1, 2, 1.0, origin}};
-    ViewPainter(run, looks, bonds, picture, 0, {0, 0}, thumbnailHeight - captionHeight)
+    // A thumbnail draws the atoms and bonds only: no box, spans or axes to measure.
+    const ShapeDescriptors noShape{};
+    ViewPainter(run, looks, noShape, bonds, picture, 0, {0, 0}, thumbnailHeight - captionHeight)
         .paintMolecule();
     return picture;
 }

@@ -11,6 +11,7 @@
 #include "batch/batch_structure.hpp"
 #include "batch/batch_summary.hpp"
 #include "python/python_support.hpp"
+#include "shape/shape_descriptors.hpp"
 
 namespace molframe::python {
 
@@ -22,9 +23,15 @@ struct Summary {
 };
 
 /// The columns of a row, those of molframe-batch's summary.tsv but "results": molframe.batch
-/// writes no result files. molecule and atoms are int, VL, VS, VV float, the rest str.
-constexpr const char* columnNames[] = {"file", "molecule", "formula", "atoms",      "VL",
-                                       "VS",   "VV",       "status",  "diagnostic", "note"};
+/// writes no result files. molecule and atoms are int, VL, VS, VV and the descriptors float,
+/// the rest str.
+const std::vector<std::string> columnNames = [] {
+    std::vector<std::string> names = {"file", "molecule", "formula", "atoms",
+                                      "VL",   "VS",       "VV",      "handedness"};
+    for (const std::string_view name : tools::descriptorNames) names.emplace_back(name);
+    for (const char* name : {"status", "diagnostic", "note"}) names.emplace_back(name);
+    return names;
+}();
 
 /// An int of the summary's text, None when it is empty.
 py::object countOrNone(const std::string& text) {
@@ -47,6 +54,10 @@ py::dict rowDict(const tools::SummaryRow& row) {
     dict["VL"] = realOrNone(row.extents[0]);
     dict["VS"] = realOrNone(row.extents[1]);
     dict["VV"] = realOrNone(row.extents[2]);
+    dict["handedness"] = pythonText(row.handedness);
+    for (size_t k = 0; k < tools::descriptorCount; ++k) {
+        dict[py::str(std::string(tools::descriptorNames[k]))] = realOrNone(row.descriptors[k]);
+    }
     dict["status"] = pythonText(tools::statusWord(row.status));
     dict["diagnostic"] = pythonText(row.diagnostic);
     dict["note"] = pythonText(row.note);
@@ -55,11 +66,12 @@ py::dict rowDict(const tools::SummaryRow& row) {
 
 /// The rows of one file; a failure of the code itself is a crashed row, as in molframe-batch.
 std::vector<tools::SummaryRow> fileRows(const std::string& path,
-                                        const std::optional<std::string>& selection,
-                                        bool molecules) {
+                                        const std::optional<std::string>& selection, bool molecules,
+                                        bool legacyFrame) {
     std::vector<tools::SummaryRow> rows;
     try {
-        for (tools::RowResult& result : tools::runStructureFile(path, selection, molecules)) {
+        for (tools::RowResult& result :
+             tools::runStructureFile(path, selection, molecules, legacyFrame)) {
             rows.push_back(std::move(result.row));
         }
     } catch (const std::exception& error) {
@@ -70,12 +82,12 @@ std::vector<tools::SummaryRow> fileRows(const std::string& path,
 
 /// Runs every file on `jobs` threads, each taking the next file not yet taken.
 Summary runFiles(const std::vector<std::string>& paths, const std::optional<std::string>& selection,
-                 bool molecules, size_t jobs) {
+                 bool molecules, bool legacyFrame, size_t jobs) {
     std::vector<std::vector<tools::SummaryRow>> rowsOfFile(paths.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t k = next++; k < paths.size(); k = next++) {
-            rowsOfFile[k] = fileRows(paths[k], selection, molecules);
+            rowsOfFile[k] = fileRows(paths[k], selection, molecules, legacyFrame);
         }
     };
     std::vector<std::thread> threads;
@@ -112,7 +124,7 @@ std::vector<std::string> pathList(const py::object& paths) {
 }
 
 Summary batch(const py::object& paths, bool molecules, const py::object& jobs,
-              const py::object& selection) {
+              const py::object& selection, bool legacyFrame) {
     const std::vector<std::string> files = pathList(paths);
     std::optional<std::string> selectionText;
     if (!selection.is_none()) selectionText = textOrFileBytes(selection, "selection");
@@ -127,7 +139,7 @@ Summary batch(const py::object& paths, bool molecules, const py::object& jobs,
         }
     }
     py::gil_scoped_release release;
-    return runFiles(files, selectionText, molecules, size_t(threads));
+    return runFiles(files, selectionText, molecules, legacyFrame, size_t(threads));
 }
 
 py::object toPandas(const Summary& summary) {
@@ -142,14 +154,19 @@ py::object toPandas(const Summary& summary) {
         throw py::error_already_set();
     }
     py::dict columns;
-    for (const char* name : columnNames) columns[name] = py::list();
+    for (const std::string& name : columnNames) columns[py::str(name)] = py::list();
     for (const tools::SummaryRow& row : summary.rows) {
         const py::dict dict = rowDict(row);
-        for (const char* name : columnNames) columns[name].cast<py::list>().append(dict[name]);
+        for (const std::string& name : columnNames) {
+            columns[py::str(name)].cast<py::list>().append(dict[py::str(name)]);
+        }
     }
     py::dict types;
     for (const char* name : {"molecule", "atoms"}) types[name] = "Int64";
     for (const char* name : {"VL", "VS", "VV"}) types[name] = "float64";
+    for (const std::string_view name : tools::descriptorNames) {
+        types[py::str(std::string(name))] = "float64";
+    }
     return pandas.attr("DataFrame")(columns).attr("astype")(types);
 }
 
@@ -159,9 +176,12 @@ constexpr const char* batchDoc =
 paths: the CIFs (str or os.PathLike; a list, any iterable, or one path). molecules: every
 distinct molecule of each file, one row each, instead of the asymmetric unit. jobs: files at
 the same time (default: os.cpu_count()); the engine runs without the GIL. selection: one
-kesp.dat (text or path) for every structure; by default every atom is selected.
+kesp.dat (text or path) for every structure; by default every atom is selected. legacy_frame:
+the axes with the eigensolver's signs, as molframe has them; by default a left-handed set gets
+VV reversed, as molframe --right-handed does.
 Each row holds the fields of molframe-batch's summary (file, molecule, formula, atoms, VL, VS,
-VV, status, diagnostic, note): a file that cannot be read, imported or run is a row with its
+VV, handedness, the size and shape descriptors span_VL ... asphericity, status, diagnostic,
+note): a file that cannot be read, imported or run is a row with its
 status ("import-failed", "run-failed", "network", "crashed") and diagnostic, never an
 exception. Warnings and notes are in the diagnostic column, not raised as warnings.
 
@@ -178,7 +198,9 @@ constexpr const char* summaryDoc =
     R"(The rows of molframe.batch: a sequence of dicts, one per file or molecule.
 
 Keys: file, molecule (int, None for the whole file), formula, atoms (int), VL, VS, VV (float,
-None when unknown), status, diagnostic, note. to_pandas() gives them as a pandas.DataFrame.
+None when unknown), handedness ("right", "left", "" without results), span_VL, span_VS,
+span_VV, box_VL, box_VS, box_VV, Rg, PMI1, PMI2, PMI3, NPR1, NPR2, asphericity (float, None
+when missing; see Result.descriptors), status, diagnostic, note. to_pandas() gives them as a pandas.DataFrame.
 
 >>> import molframe
 >>> summary = molframe.batch(["examples/dk-ml7-66/at.cif", "no-such.cif"], jobs=2)
@@ -210,7 +232,7 @@ void defineBatch(py::module_& module) {
             "columns",
             [](const py::object&) {
                 py::list names;
-                for (const char* name : columnNames) names.append(name);
+                for (const std::string& name : columnNames) names.append(name);
                 return names;
             },
             "The keys of a row, in the order of the summary's columns.")
@@ -241,7 +263,8 @@ ImportError saying so when pandas is not installed.
                    std::to_string(ok) + " ok>";
         });
     module.def("batch", batch, py::arg("paths"), py::arg("molecules") = false,
-               py::arg("jobs") = py::none(), py::arg("selection") = py::none(), batchDoc);
+               py::arg("jobs") = py::none(), py::arg("selection") = py::none(), py::kw_only(),
+               py::arg("legacy_frame") = false, batchDoc);
 }
 
 }  // namespace molframe::python

@@ -2,16 +2,21 @@
 
 #include <unistd.h>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include "draw/finished_run.hpp"
+#include "frame/frame_handedness.hpp"
 #include "prep/selected_atoms.hpp"
 #include "python/python_support.hpp"
 #include "python/selected_run.hpp"
+#include "shape/molecule_shape.hpp"
 #include "structure/element_symbols.hpp"
 #include "system/output_file.hpp"
 
@@ -25,9 +30,33 @@ struct RunResult {
     py::object labels, typeSymbols, groups, selected, cell, transfer, fractional, cartesian,
         molecular, centre, tensor, axes, extents;
 
+    std::optional<tools::ShapeDescriptors> shapeMade;
+
     const RunData& data() const { return *run.engine.data; }
     size_t atomCount() const { return size_t(data().atomCount); }
+    /// The size and shape of the selected atoms, computed on first use.
+    const tools::ShapeDescriptors& shape() {
+        if (!shapeMade) {
+            const tools::FinishedRun molecule = tools::finishedRunOf(data(), "");
+            shapeMade =
+                tools::moleculeShape(molecule.typeSymbol, molecule.position, molecule.selected);
+        }
+        return *shapeMade;
+    }
 };
+
+/// A descriptor as Python gives it: a float, None when it is missing.
+py::object floatOrNone(std::optional<double> value) {
+    return value ? py::object(py::float_(*value)) : py::object(py::none());
+}
+
+/// Three descriptors as a float64 array, NaN for one that is missing.
+py::object triple(const std::array<std::optional<double>, 3>& values) {
+    py::array_t<double> array(3);
+    for (size_t k = 0; k < 3; ++k) array.mutable_data()[k] = values[k].value_or(std::nan(""));
+    array.attr("setflags")(py::arg("write") = false);
+    return array;
+}
 
 /// The cached object, made by `make` the first time.
 py::object cached(py::object& slot, const std::function<py::object()>& make) {
@@ -207,7 +236,7 @@ SelectionRequest selectionRequest(const py::handle& selection) {
     return request;
 }
 
-RunResult runStructure(const py::object& structure, const py::object& selection) {
+RunResult runStructure(const py::object& structure, const py::object& selection, bool legacyFrame) {
     const std::string structureText = textOrFileBytes(structure, "structure");
     const SelectionRequest request = selectionRequest(selection);
     RunResult result;
@@ -215,7 +244,7 @@ RunResult runStructure(const py::object& structure, const py::object& selection)
     {
         py::gil_scoped_release release;
         try {
-            result.run = runSelected(structureText, request);
+            result.run = runSelected(structureText, request, !legacyFrame);
         } catch (const Error& error) {
             selectionError = error.message();
         }
@@ -296,6 +325,12 @@ take no flag in kesp.dat: a selection holding some of them and not consecutive i
 engine directly, without kesp.dat (Result.selection is "", Result.diagnostic says so, and the
 report's selection echo has a flag for every atom). Either way the centre is that of all
 atoms, and the tensor, axes and extents are those of exactly the selected atoms.
+
+The frame is right-handed: when VL, VS, VV come out of the eigensolver as a left-handed set,
+VV is reversed before the molecular coordinates are formed (molframe --right-handed), so that
+they are the molecule and not its mirror image; the report then says so after the axes.
+legacy_frame=True keeps the eigensolver's signs: report and XYZ byte for byte molframe's.
+Result.handedness says which frame it is.
 
 Every atom row of the structure is read, however many: the molframe executable reads the first
 300, and for a structure of at most 300 atoms the report and xyz text are byte for byte its own.
@@ -423,7 +458,9 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
     property(
         "axes", &RunResult::axes,
         [](const RunResult& r) { return py::object(matrix3(r.data().axes.axis, true)); },
-        "Principal axes as rows VL, VS, VV (float32, 3 x 3).");
+        "Principal axes as rows VL, VS, VV (float32, 3 x 3): the frame of molecular, VV "
+        "reversed where the eigensolver gave a left-handed set (the report's axes keep its "
+        "signs) unless legacy_frame=True.");
     property(
         "extents", &RunResult::extents,
         [](const RunResult& r) {
@@ -431,6 +468,61 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
             return py::object(valuesArray<float>({e[0], e[1], e[2]}));
         },
         "Extents along VL, VS, VV (float32, 3).");
+    result.def_property_readonly(
+        "handedness",
+        [](const RunResult& r) {
+            return pythonText(isLeftHanded(r.data().axes) ? "left" : "right");
+        },
+        "\"right\" or \"left\": the hand of the frame VL, VS, VV of axes and molecular. Always "
+        "\"right\" but with legacy_frame=True.");
+    result.def_property_readonly(
+        "spans", [](RunResult& r) { return triple(r.shape().spans); },
+        "max - min of the selected atoms' coordinates along VL, VS, VV in Å (float64, 3).");
+    result.def_property_readonly(
+        "box", [](RunResult& r) { return triple(r.shape().box); },
+        "The spans plus the van der Waals radii (Bondi's, from gemmi) of the atom at each end: "
+        "the molecule's outer length, width and thickness in Å (float64, 3; NaN where an end "
+        "atom names no element).");
+    result.def_property_readonly(
+        "radius_of_gyration", [](RunResult& r) { return floatOrNone(r.shape().radiusOfGyration); },
+        "sqrt(sum m r^2 / sum m) of the selected atoms about their centre of mass, in Å (RDKit's "
+        "RadiusOfGyration); None when an atom names no element.");
+    result.def_property_readonly(
+        "pmi", [](RunResult& r) { return triple(r.shape().inertia); },
+        "Principal moments of inertia I1 <= I2 <= I3 of the selected atoms, mass-weighted about "
+        "their centre of mass, in u Å^2 (RDKit's PMI1..3; float64, 3). Not the extents: those "
+        "are roots of the unweighted second moments about the unweighted centre.");
+    result.def_property_readonly(
+        "npr1", [](RunResult& r) { return floatOrNone(r.shape().npr1); },
+        "I1 / I3 (RDKit's NPR1): 0 for a rod, 0.5 for a disc, 1 for a sphere; None when "
+        "missing.");
+    result.def_property_readonly(
+        "npr2", [](RunResult& r) { return floatOrNone(r.shape().npr2); },
+        "I2 / I3 (RDKit's NPR2): 1 for a rod, 0.5 for a disc, 1 for a sphere; None when "
+        "missing.");
+    result.def_property_readonly(
+        "asphericity", [](RunResult& r) { return floatOrNone(r.shape().asphericity); },
+        "Asphericity of the mass-weighted gyration tensor (RDKit's Asphericity): 0 for a "
+        "sphere, 0.25 for a disc, 1 for a rod; None when missing.");
+    result.def(
+        "descriptors",
+        [](RunResult& r) {
+            py::dict dict;
+            const auto values = tools::descriptorValues(r.shape());
+            for (size_t k = 0; k < tools::descriptorCount; ++k) {
+                dict[py::str(std::string(tools::descriptorNames[k]))] = floatOrNone(values[k]);
+            }
+            return dict;
+        },
+        R"(The size and shape descriptors as a dict, keyed as molframe-batch's summary columns:
+span_VL, span_VS, span_VV, box_VL, box_VS, box_VV, Rg (Å), PMI1, PMI2, PMI3 (u Å^2), NPR1, NPR2,
+asphericity; None for one that is missing.
+
+>>> import molframe
+>>> d = molframe.run("examples/dk-ml7-66/at.cif").descriptors()
+>>> list(d)[:4], d["NPR1"] < d["NPR2"] <= 1
+(['span_VL', 'span_VS', 'span_VV', 'box_VL'], True)
+)");
     result.def_property_readonly(
         "report", [](const RunResult& r) { return pythonText(r.run.engine.report.text); },
         "The at.dat text, byte for byte as molframe writes it (of up to 300 atoms).");
@@ -468,7 +560,8 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
                ">";
     });
 
-    module.def("run", runStructure, py::arg("structure"), py::arg("selection") = "all", runDoc);
+    module.def("run", runStructure, py::arg("structure"), py::arg("selection") = "all",
+               py::kw_only(), py::arg("legacy_frame") = false, runDoc);
 }
 
 }  // namespace molframe::python

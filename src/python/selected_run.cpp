@@ -10,10 +10,12 @@ namespace molframe::python {
 
 namespace {
 
-SelectedRun runWith(std::string_view structure, std::string selectionText) {
+SelectedRun runWith(std::string_view structure, std::string selectionText, bool rightHanded) {
     SelectedRun run;
     run.selectionText = std::move(selectionText);
-    run.engine = runEngine(EngineInput{structure, run.selectionText});
+    EngineInput input{structure, run.selectionText};
+    input.rightHanded = rightHanded;
+    run.engine = runEngine(input);
     return run;
 }
 
@@ -35,7 +37,7 @@ std::vector<int64_t> requestedAtoms(const SelectionRequest& selection,
 
 /// The run with the atoms flagged directly, and the diagnostic that says why.
 SelectedRun runChosen(std::string_view structure, const std::vector<int64_t>& atoms,
-                      const std::string& whyNoFile) {
+                      const std::string& whyNoFile, bool rightHanded) {
     SelectedRun run;
     run.chosenAtoms.assign(atoms.begin(), atoms.end());
     std::sort(run.chosenAtoms.begin(), run.chosenAtoms.end());
@@ -46,14 +48,18 @@ SelectedRun runChosen(std::string_view structure, const std::vector<int64_t>& at
                      " selected atoms directly, without kesp.dat";
     EngineInput input{structure, std::nullopt};
     input.chosenAtoms = std::span<const int32_t>(run.chosenAtoms);
+    input.rightHanded = rightHanded;
     run.engine = runEngine(input);
     return run;
 }
 
 }  // namespace
 
-SelectedRun runSelected(std::string_view structure, const SelectionRequest& selection) {
-    if (selection.kind == SelectionRequest::Kind::text) return runWith(structure, selection.text);
+SelectedRun runSelected(std::string_view structure, const SelectionRequest& selection,
+                        bool rightHanded) {
+    if (selection.kind == SelectionRequest::Kind::text) {
+        return runWith(structure, selection.text, rightHanded);
+    }
 
     // Without "kesp.dat" the run stops at the selection's first read, after the atom listing
     // has counted the atoms and the flags; an earlier stop is a fault of the structure.
@@ -64,13 +70,14 @@ SelectedRun runSelected(std::string_view structure, const SelectionRequest& sele
     const RunData& data = *listing.engine.data;
     const SelectionLayout layout{data.atomCount, data.selection.flagCount};
     if (selection.kind == SelectionRequest::Kind::all) {
-        return runWith(structure, tools::formatSelectAllFile(size_t(layout.atomCount)));
+        return runWith(structure, tools::formatSelectAllFile(size_t(layout.atomCount)),
+                       rightHanded);
     }
     const std::vector<int64_t> atoms = requestedAtoms(selection, layout);
     std::string whyNoFile;
     std::optional<std::string> text = selectionFileText(atoms, layout, whyNoFile);
-    if (!text) return runChosen(structure, atoms, whyNoFile);
-    return runWith(structure, std::move(*text));
+    if (!text) return runChosen(structure, atoms, whyNoFile, rightHanded);
+    return runWith(structure, std::move(*text), rightHanded);
 }
 
 }  // namespace molframe::python

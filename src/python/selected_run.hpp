@@ -41,7 +41,9 @@ struct SelectionError : Error {
 /// result comes back as it is. "all" gives the file molframe-import --kesp all writes. Atoms
 /// that no "kesp.dat" can select (some, not all, of a range that reaches the last type group)
 /// are chosen directly, with a diagnostic that says so. Throws SelectionError for atom numbers
-/// or a mask that do not fit.
-SelectedRun runSelected(std::string_view structure, const SelectionRequest& selection);
+/// or a mask that do not fit. With `rightHanded`, a left-handed set of axes gets VV reversed
+/// (molframe --right-handed).
+SelectedRun runSelected(std::string_view structure, const SelectionRequest& selection,
+                        bool rightHanded);
 
 }  // namespace molframe::python

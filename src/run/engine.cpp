@@ -37,7 +37,7 @@ EngineResult runEngine(const EngineInput& input) {
     xyz.reserveText(xyzRoom(input.structure.size()));
     try {
         runPhases(RunRecordFiles{structure, report, selection, xyz}, *result.data,
-                  RunChoices{input.siteLimit, input.chosenAtoms});
+                  RunChoices{input.siteLimit, input.chosenAtoms, input.rightHanded});
         const ExceptionFlags raised = raisedFlags();
         result.stopNote = floatingPointNote(raised);
         result.flags = flagNames(raised);

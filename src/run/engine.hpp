@@ -31,6 +31,9 @@ struct EngineInput {
     /// Atom-site rows read at most: molframe sets its own 300 (siteCapacity) and is warned of
     /// any rows beyond. None: every row, with tables sized from the structure text.
     std::optional<int32_t> siteLimit = std::nullopt;
+    /// Reverse VV of a left-handed set of axes, so that the molecular coordinates are never a
+    /// mirror image (molframe --right-handed); off, the run is the legacy one.
+    bool rightHanded = false;
 };
 
 /// One output file of a run.

@@ -5,6 +5,7 @@
 #include "cif/atom_site_loop.hpp"
 #include "cif/cell_block.hpp"
 #include "frame/centre_of_gravity.hpp"
+#include "frame/frame_handedness.hpp"
 #include "frame/molecular_coordinates.hpp"
 #include "frame/moment_tensor.hpp"
 #include "frame/principal_axes.hpp"
@@ -44,6 +45,10 @@ void runPhases(RunRecordFiles files, RunData& run, const RunChoices& choices) {
     MomentTensor spoiled = run.moments;  // EIGRS works in the tensor it is given
     run.axes = findPrincipalAxes(spoiled);
     writePrincipalAxes(files.report, run.axes);
+    if (choices.rightHanded && isLeftHanded(run.axes)) {
+        reverseVV(run.axes);
+        writeReversedVV(files.report);
+    }
     projectAtoms(run.atoms, run.atomCount, run.axes);
     writeMolecularCoordinates(files.report, run.atoms, run.atomCount);
     writeXyzFile(files.xyz, run.atoms, run.atomCount);

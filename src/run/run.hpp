@@ -25,10 +25,14 @@ struct RunChoices {
     std::optional<int32_t> siteLimit = siteCapacity;
     /// Atom numbers from 1 that the selection flags exactly, in place of "kesp.dat" (not read).
     std::optional<std::span<const int32_t>> chosenAtoms = std::nullopt;
+    /// Reverse VV of a left-handed set of axes (molframe --right-handed); off, the legacy run.
+    bool rightHanded = false;
 };
 
 /// Runs every phase once, strictly one after the other, from the cell block to "mc.xyz".
-/// A read that meets the end of a file or a bad field ends the run with RunFailure.
+/// With `rightHanded` in the choices, axes that form a left-handed set get VV reversed before
+/// the atoms are projected, and the report says so after the orientation block (which keeps VV
+/// as found). A read that meets the end of a file or a bad field ends the run with RunFailure.
 void runPhases(RunRecordFiles files, RunData& run, const RunChoices& choices = {});
 
 }  // namespace molframe

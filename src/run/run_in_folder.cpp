@@ -77,7 +77,7 @@ std::optional<std::string> placeOutputs(PendingFile& report, PendingFile& xyz,
 
 /// The run on the four files, the outputs opened in the order the run opens its files. A stop
 /// signal during the run leaves the old outputs and no temporary file, then acts.
-int runOnFiles(StopSignals& signals) {
+int runOnFiles(StopSignals& signals, bool rightHanded) {
     std::string missing;
     const std::optional<std::string> structure = readRunInput("at.cif", missing);
     if (!structure) endRun("at.cif", "cannot open: " + missing);
@@ -92,6 +92,7 @@ int runOnFiles(StopSignals& signals) {
     if (selection) input.selection = *selection;
     input.selectionMissing = missing;
     input.siteLimit = siteCapacity;
+    input.rightHanded = rightHanded;
     const EngineResult result = runEngine(input);
 
     std::fflush(stdout);
@@ -118,12 +119,12 @@ int runOnFiles(StopSignals& signals) {
 
 }  // namespace
 
-int runInFolder() {
+int runInFolder(bool rightHanded) {
     // Held for the whole run; a file-size limit then shows as a write error with its reason.
     StopSignals signals;
     int status = failureStatus;
     try {
-        status = runOnFiles(signals);
+        status = runOnFiles(signals, rightHanded);
     } catch (const Error& failure) {
         std::fflush(stdout);
         printLine(failure.message());

@@ -9,7 +9,8 @@ namespace molframe {
 /// A missing "at.cif" ends the run at once; a missing "kesp.dat" ends it at its first read. No
 /// input file is ever created. The outputs that got a record are renamed into place at the end
 /// (after a failure too, with the records written before it); when writing them fails, none is
-/// renamed and the old files stay as they were.
-int runInFolder();
+/// renamed and the old files stay as they were. With `rightHanded`, a left-handed set of axes
+/// gets VV reversed for the molecular coordinates, and the report says so.
+int runInFolder(bool rightHanded = false);
 
 }  // namespace molframe

@@ -48,7 +48,9 @@ const std::string batch = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
 const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";
 
 const std::string summaryHeading =
-    "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\tstatus\tresults\tdiagnostic\tnote";
+    "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\thandedness\tspan_VL\tspan_VS\tspan_VV\tbox_VL\t"
+    "box_VS\tbox_VV\tRg\tPMI1\tPMI2\tPMI3\tNPR1\tNPR2\tasphericity\tstatus\tresults\tdiagnostic\t"
+    "note";
 
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
@@ -62,9 +64,11 @@ std::vector<std::string> fieldsOf(const std::string& line) {
     return fields;
 }
 
-/// A summary.tsv row by its columns.
+/// A summary.tsv row by its columns; the thirteen descriptors from span_VL to asphericity.
 struct TsvRow {
-    std::string file, molecule, formula, atoms, vl, vs, vv, status, results, diagnostic, note;
+    std::string file, molecule, formula, atoms, vl, vs, vv, handedness;
+    std::vector<std::string> descriptors;
+    std::string status, results, diagnostic, note;
 };
 
 /// The rows of a summary.tsv, after checking its heading and column count.
@@ -76,9 +80,11 @@ std::vector<TsvRow> summaryRows(const std::string& tsv) {
     std::vector<TsvRow> rows;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::vector<std::string> f = fieldsOf(lines[k]);
-        EXPECT_EQ(f.size(), 11u) << lines[k];
-        if (f.size() != 11) continue;
-        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10]});
+        EXPECT_EQ(f.size(), 25u) << lines[k];
+        if (f.size() != 25) continue;
+        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
+                        std::vector<std::string>(f.begin() + 8, f.begin() + 21), f[21], f[22],
+                        f[23], f[24]});
     }
     return rows;
 }
@@ -167,10 +173,16 @@ pid_t onlyWorkerOf(pid_t batchPid) {
     return workers.size() == 1 ? workers[0] : -1;
 }
 
-TEST(BatchCommandTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructure) {
+// By default the results are those of molframe --right-handed, with --legacy-frame those of
+// molframe as it is.
+class BatchFrameTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BatchFrameTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructure) {
+    const bool legacy = GetParam();
     Scratch dir;
     const std::vector<std::string> names = molframe::test::corpusStructureNames();
     std::vector<std::string> args = {"-j", "2", "-o", "out"};
+    if (legacy) args.push_back("--legacy-frame");
     for (const std::string& name : names) args.push_back(corpus(name));
     const ProcessResult result = molframe::test::runProgram(batch, args, dir.path());
     EXPECT_EQ(result.status, 1);  // one corpus file is no CIF gemmi reads
@@ -178,7 +190,10 @@ TEST(BatchCommandTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructur
 
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_EQ(rows.size(), names.size());
+    const std::vector<std::string> frame =
+        legacy ? std::vector<std::string>{} : std::vector<std::string>{"--right-handed"};
     std::vector<std::string> written;
+    int lefts = 0;
     for (std::size_t k = 0; k < names.size(); ++k) {
         const TsvRow& row = rows[k];
         const std::string stem = stemOf(names[k]);
@@ -191,9 +206,10 @@ TEST(BatchCommandTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructur
             EXPECT_EQ(row.status, "import-failed") << stem;
             EXPECT_EQ(row.diagnostic + "\n", imported.err.substr(imported.err.find(' ') + 1));
             EXPECT_EQ(row.results, "");
+            EXPECT_EQ(row.handedness, "");
             continue;
         }
-        const ProcessResult ran = molframe::test::runMolframeIn(run.path());
+        const ProcessResult ran = molframe::test::runMolframeIn(run.path(), frame);
         EXPECT_EQ(ran.status, 0) << stem;
         EXPECT_EQ(row.status, "ok") << stem;
         EXPECT_EQ(row.results, stem);
@@ -216,11 +232,23 @@ TEST(BatchCommandTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructur
         ASSERT_TRUE(extents.has_value()) << stem;
         EXPECT_EQ((std::array<std::string, 3>{row.vl, row.vs, row.vv}), *extents) << stem;
         EXPECT_EQ(row.atoms, atomsOfXyz(run.read("mc.xyz"))) << stem;
+        // The legacy frame is left-handed where molframe --right-handed reverses VV.
+        const std::string rightHanded =
+            legacy ? (molframe::test::runMolframeIn(run.path(), {"--right-handed"}),
+                      run.read("at.dat"))
+                   : run.read("at.dat");
+        const bool reversed = rightHanded.find(" Right-handed frame:") != std::string::npos;
+        EXPECT_EQ(row.handedness, legacy && reversed ? "left" : "right") << stem;
+        lefts += row.handedness == "left" ? 1 : 0;
         written.push_back(stem);
     }
+    EXPECT_EQ(lefts > 0, legacy);
     EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
     EXPECT_EQ(linesOf(result.out).size(), names.size() + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, BatchFrameTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "legacy" : "rightHanded"; });
 
 TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
     Scratch dir;
@@ -363,7 +391,7 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
         ASSERT_EQ(imported.status, 0) << imported.err;
         for (const auto& entry : fs::directory_iterator(run.path())) {
             const std::string folder = entry.path().filename().string();  // m1, m2, ...
-            EXPECT_EQ(molframe::test::runMolframeIn(entry.path()).status, 0);
+            EXPECT_EQ(molframe::test::runMolframeIn(entry.path(), {"--right-handed"}).status, 0);
             const std::string stem = stemOf(name) + "-" + folder;
             EXPECT_EQ(dir.read("out/" + stem + ".dat"), run.read(folder + "/at.dat")) << stem;
             EXPECT_EQ(dir.read("out/" + stem + ".xyz"), run.read(folder + "/mc.xyz")) << stem;
@@ -537,8 +565,8 @@ TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
 TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
     Scratch dir;
     const std::string usage =
-        "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--report] [--resume] "
-        "[--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+        "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] "
+        "[--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
         "       molframe-batch --merge OUT SUMMARY.tsv...\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-j", "2"}, "molframe-batch: no input files\n" + usage},

@@ -31,12 +31,13 @@ TEST(BatchOptionsTest, ReadsJobsSelectionFileTimeoutMoleculesOutputFolderAndInpu
     std::string problem;
     const std::vector<std::string> args = {"-j",    "3",         "a.cif", "--kesp",
                                            "k.dat", "--timeout", "2.5",   "--molecules",
-                                           "-o",    "out",       "b.cif"};
+                                           "-o",    "out",       "b.cif",   "--legacy-frame"};
     const auto options = parseBatchOptions(args, 8, problem);
     ASSERT_TRUE(options.has_value()) << problem;
     EXPECT_EQ(options->jobs, 3);
     EXPECT_EQ(options->kespFile, "k.dat");
     EXPECT_TRUE(options->molecules);
+    EXPECT_TRUE(options->legacyFrame);
     EXPECT_EQ(options->timeout, milliseconds(2500));
     EXPECT_EQ(options->outputDir, "out");
     EXPECT_EQ(options->inputs, (std::vector<std::string>{"a.cif", "b.cif"}));
@@ -47,6 +48,7 @@ TEST(BatchOptionsTest, ReadsJobsSelectionFileTimeoutMoleculesOutputFolderAndInpu
     EXPECT_EQ(defaults->jobs, 8);
     EXPECT_FALSE(defaults->kespFile.has_value());
     EXPECT_FALSE(defaults->molecules);
+    EXPECT_FALSE(defaults->legacyFrame);
     EXPECT_EQ(defaults->timeout, milliseconds(60000));
     EXPECT_EQ(defaults->outputDir, "molframe-out");
     EXPECT_FALSE(defaults->resume);

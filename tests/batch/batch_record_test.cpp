@@ -64,6 +64,7 @@ TEST(BatchRecordTest, EveryPartOfTheKeyMakesAnotherKey) {
         recordKey("1.1.0", "a.cif", "data_a\n", true, false, std::nullopt),
         recordKey("1.1.0", "a.cif", "data_a\n", false, true, std::nullopt),
         recordKey("1.1.0", "a.cif", "data_a\n", false, false, selection),
+        recordKey("1.1.0", "a.cif", "data_a\n", false, false, std::nullopt, true),
     };
     for (const std::string& other : others) {
         EXPECT_NE(other, base);

@@ -20,7 +20,10 @@ const std::vector<SummaryRow> rows = {
      RowStatus::ok,
      "",
      "cod-2016949",
-     ""},
+     "",
+     "right",
+     {"9.1234", "5.0000", "0.0000", "12.5234", "8.4000", "3.4000", "2.5000", "123.456", "234.567",
+      "345.678", "0.357143", "0.678571", "0.25"}},
     {"b/dk.cif",
      "",
      "C H",
@@ -29,7 +32,10 @@ const std::vector<SummaryRow> rows = {
      RowStatus::ok,
      "",
      "dk",
-     "Note: The following floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG"},
+     "Note: The following floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG",
+     "left",
+     {"1.0000", "0.0000", "0.0000", "3.4000", "2.4000", "2.4000", "0.5000", "0", "6", "6", "0", "1",
+      "1"}},
     {"broken.cif",
      "",
      "",
@@ -41,17 +47,22 @@ const std::vector<SummaryRow> rows = {
      ""},
 };
 
+// The console shows of the descriptors the box and the two ratios.
 TEST(BatchSummaryTest, TableAlignsColumnsNumbersToTheRightAndShowsDashesForTheUnknown) {
     EXPECT_EQ(formatSummaryTable(rows),
-              "file               molecule  formula  atoms       VL       VS       VV  status"
-              "         results      diagnostic                       note\n"
-              "a/cod-2016949.cif         -  C9 H8 O     17  5.12345  3.00000  0.00010  ok"
-              "             cod-2016949  -                                -\n"
-              "b/dk.cif                  -  C H          2  1.00000  0.50000  0.00000  ok"
-              "             dk           -                                Note: The following "
-              "floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG\n"
-              "broken.cif                -  -            -        -        -        -  "
-              "import-failed  -            broken.cif:3:1: Wrong\\x09number  -\n");
+              "file               molecule  formula  atoms       VL       VS       VV  handedness"
+              "   box_VL  box_VS  box_VV      NPR1      NPR2  status         results      "
+              "diagnostic                       note\n"
+              "a/cod-2016949.cif         -  C9 H8 O     17  5.12345  3.00000  0.00010  right     "
+              "  12.5234  8.4000  3.4000  0.357143  0.678571  ok             cod-2016949  -"
+              "                                -\n"
+              "b/dk.cif                  -  C H          2  1.00000  0.50000  0.00000  left      "
+              "   3.4000  2.4000  2.4000         0         1  ok             dk           -"
+              "                                Note: The following floating-point exceptions are "
+              "signalling: IEEE_OVERFLOW_FLAG\n"
+              "broken.cif                -  -            -        -        -        -  -         "
+              "        -       -       -         -         -  import-failed  -            "
+              "broken.cif:3:1: Wrong\\x09number  -\n");
 }
 
 // A name's terminal escape sequence, line feed or stray byte reaches the terminal escaped, as
@@ -79,11 +90,17 @@ TEST(BatchSummaryTest, TableShowsTheControlBytesOfNamesEscaped) {
 
 TEST(BatchSummaryTest, TsvHasAHeadingOneLinePerRowAndEmptyFieldsForTheUnknown) {
     EXPECT_EQ(formatSummaryTsv(rows),
-              "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\tstatus\tresults\tdiagnostic\tnote\n"
-              "a/cod-2016949.cif\t\tC9 H8 O\t17\t5.12345\t3.00000\t0.00010\tok\tcod-2016949\t\t\n"
-              "b/dk.cif\t\tC H\t2\t1.00000\t0.50000\t0.00000\tok\tdk\t\tNote: The following "
+              "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\thandedness\tspan_VL\tspan_VS\t"
+              "span_VV\tbox_VL\tbox_VS\tbox_VV\tRg\tPMI1\tPMI2\tPMI3\tNPR1\tNPR2\tasphericity\t"
+              "status\tresults\tdiagnostic\tnote\n"
+              "a/cod-2016949.cif\t\tC9 H8 O\t17\t5.12345\t3.00000\t0.00010\tright\t9.1234\t"
+              "5.0000\t0.0000\t12.5234\t8.4000\t3.4000\t2.5000\t123.456\t234.567\t345.678\t"
+              "0.357143\t0.678571\t0.25\tok\tcod-2016949\t\t\n"
+              "b/dk.cif\t\tC H\t2\t1.00000\t0.50000\t0.00000\tleft\t1.0000\t0.0000\t0.0000\t"
+              "3.4000\t2.4000\t2.4000\t0.5000\t0\t6\t6\t0\t1\t1\tok\tdk\t\tNote: The following "
               "floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG\n"
-              "broken.cif\t\t\t\t\t\t\timport-failed\t\tbroken.cif:3:1: Wrong number\t\n");
+              "broken.cif\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\timport-failed\t\t"
+              "broken.cif:3:1: Wrong number\t\n");
 }
 
 TEST(BatchSummaryTest, EveryStatusIsOneWordThatReadsBack) {

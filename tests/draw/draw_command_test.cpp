@@ -138,7 +138,9 @@ TEST(DrawCommandTest, HelpPrintsTheUsage) {
     Scratch dir;
     const ProcessResult result = runDrawer(dir.path(), {"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: molframe-draw RUN [-o FILE.svg] [--png]\n", 0), 0u);
+    EXPECT_EQ(
+        result.out.rfind("usage: molframe-draw RUN [-o FILE.svg] [--png] [--legacy-frame]\n", 0),
+        0u);
     EXPECT_EQ(result.err, "");
 }
 
@@ -224,6 +226,51 @@ TEST(DrawCommandTest, ExamplePicturesAreWhatTheDocumentedCommandsMake) {
         EXPECT_EQ(molframe::test::readFile(committed / "frame.png").substr(0, 24),
                   dir.read(name + "/frame.png").substr(0, 24))
             << "examples/" << name << "/frame.png";
+    }
+    // The README's picture: dk-ml7-66 with every atom selected, by molframe-import --kesp all.
+    const fs::path all = dir.path() / "all" / "dk-ml7-66";
+    fs::create_directories(all);
+    ASSERT_EQ(
+        molframe::test::runProgram(
+            std::string(MOLFRAME_BINARY_DIR) + "/molframe-import",
+            {"--kesp", "all", molframe::test::sourcePath("examples/dk-ml7-66/at.cif").string(),
+             "-o", (all / "at.cif").string()},
+            dir.path())
+            .status,
+        0);
+    ASSERT_EQ(molframe::test::runMolframeIn(all).status, 0);
+    ASSERT_EQ(runDrawer(dir.path(), {all.string(), "-o", "shape.svg"}).status, 0);
+    EXPECT_TRUE(molframe::test::readFile(molframe::test::sourcePath(
+                    "examples/dk-ml7-66/shape.svg")) == dir.read("shape.svg"))
+        << "examples/dk-ml7-66/shape.svg is not what make pictures makes";
+}
+
+// A run in a left-handed frame (esser-jw367's axes are) is drawn as molframe --right-handed
+// would have left it, the molecule and not its mirror image; --legacy-frame draws the files as
+// they are. A right-handed run is drawn alike either way.
+TEST(DrawCommandTest, DrawsInTheRightHandedFrameUnlessLegacyFrame) {
+    Scratch legacy;
+    Scratch right;
+    for (const std::string name : {"esser-jw367", "dk-ml7-66"}) {
+        molframe::test::finishedExampleRun(legacy, name);
+        const fs::path folder = molframe::test::finishedExampleRun(right, name);
+        ASSERT_EQ(molframe::test::runMolframeIn(folder, {"--right-handed"}).status, 0);
+        const bool leftHanded = name == "esser-jw367";
+        EXPECT_EQ(right.read(name + "/at.dat").find("Right-handed frame") != std::string::npos,
+                  leftHanded);
+        for (const Scratch* dir : {&legacy, &right}) {
+            ASSERT_EQ(runDrawer(dir->path(), {name, "-o", name + ".svg"}).status, 0);
+            ASSERT_EQ(
+                runDrawer(dir->path(), {name, "-o", name + "-legacy.svg", "--legacy-frame"}).status,
+                0);
+        }
+        EXPECT_EQ(legacy.read(name + ".svg"), right.read(name + ".svg")) << name;
+        EXPECT_EQ(legacy.read(name + ".svg") == legacy.read(name + "-legacy.svg"), !leftHanded)
+            << name;
+        EXPECT_EQ(right.read(name + "-legacy.svg"), right.read(name + ".svg")) << name;
+        EXPECT_EQ(legacy.read(name + "-legacy.svg").find("left-handed frame: a mirror image") !=
+                      std::string::npos,
+                  leftHanded);
     }
 }
 

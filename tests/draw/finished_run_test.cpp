@@ -140,6 +140,27 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text.replace(at, from.size(), to);
 }
 
+// The hand of the frame: left-handed axes give a mirror image unless the line after them says VV
+// was reversed; makeRightHanded reverses the coordinates along VV of a mirror image only.
+TEST(RunFolderTest, AFrameIsLeftHandedWhenItsAxesAreAndVVWasNotReversed) {
+    const std::string rightHanded = report(flagEcho);
+    const std::string leftHanded =
+        replaced(rightHanded, "   0.00000 A  VV =    0.00000   0.00000   1.00000",
+                 "   0.00000 A  VV =    0.00000   0.00000  -1.00000");
+    const std::string reversed = replaced(leftHanded, "  -1.00000\n",
+                                          "  -1.00000\n Right-handed frame: molecular "
+                                          "coordinates along VL, VS and -VV\n");
+    EXPECT_FALSE(parseFinishedRun(rightHanded, xyz, files).leftHanded);
+    EXPECT_FALSE(parseFinishedRun(reversed, xyz, files).leftHanded);
+    FinishedRun mirror = parseFinishedRun(leftHanded, xyz, files);
+    EXPECT_TRUE(mirror.leftHanded);
+    makeRightHanded(mirror);
+    EXPECT_FALSE(mirror.leftHanded);
+    EXPECT_EQ(mirror.position[2], (std::array<double, 3>{1, 0.25, 0.125}));
+    makeRightHanded(mirror);  // a right-handed one stays
+    EXPECT_EQ(mirror.position[2], (std::array<double, 3>{1, 0.25, 0.125}));
+}
+
 TEST(RunFolderTest, RefusesWhatIsNotMolframesByName) {
     const std::string good = report(flagEcho);
     const std::vector<BadRunCase> cases = {

@@ -203,29 +203,92 @@ TEST(FramePictureTest, HalfBondsFromEachBondedAtomToTheMidpoint) {
     }
 }
 
-TEST(FramePictureTest, ExtentsAreDashedEllipsesOfThoseHalfLengthsLabelledInAngstrom) {
-    const FinishedRun run =
-        handMadeRun({{"C", {1, 0.5, 0.25}}, {"C", {-1, -0.5, -0.25}}}, {3.5, 1.25, 0.5});
+/// The solid (box) or dashed (spans) lines of a view's rectangle in the box's blue: their
+/// corners' smallest and largest x and y.
+std::array<double, 4> rectangleOf(const Picture& picture, std::size_t view, bool dashed) {
+    const Rgb blue{40, 90, 170};
+    const double middle =
+        picture.views[0].origin.x + (picture.views[1].origin.x - picture.views[0].origin.x) / 2;
+    std::array<double, 4> bounds = {1e9, -1e9, 1e9, -1e9};
+    for (const Line& line : shapesOf<Line>(picture)) {
+        if (!(line.colour == blue) || line.dashed != dashed) continue;
+        if ((line.from.x < middle) != (view == 0)) continue;
+        for (const Point p : {line.from, line.to}) {
+            bounds = {std::min(bounds[0], p.x), std::max(bounds[1], p.x), std::min(bounds[2], p.y),
+                      std::max(bounds[3], p.y)};
+        }
+    }
+    return bounds;
+}
+
+TEST(FramePictureTest, BoxIsTheSpansPlusTheEndAtomsRadiiLabelledInAngstrom) {
+    // C at VL -2 and H at VL +3: the box along VL runs from -2 - 1.70 to 3 + 1.20; along VS
+    // from -0.5 - 1.20 (H) to 1 + 1.52 (O); along VV from -0.25 - 1.70 (C) to 0.5 + 1.52 (O).
+    const FinishedRun run = handMadeRun(
+        {{"C", {-2, 0, -0.25}}, {"H", {3, -0.5, 0}}, {"O", {0, 1, 0.5}}}, {3.5, 1.25, 0.5});
     const Picture picture = drawFramePicture(run);
     const double s = picture.pixelsPerAngstrom;
-    const std::vector<Ellipse> ellipses = shapesOf<Ellipse>(picture);
-    ASSERT_EQ(ellipses.size(), 2u);
-    const std::array<double, 2> up = {run.extents[1], run.extents[2]};
+    const std::array<std::array<double, 2>, 3> box = {{{-3.7, 4.2}, {-1.7, 2.52}, {-1.95, 2.02}}};
+    const std::array<std::array<double, 2>, 3> spans = {{{-2, 3}, {-0.5, 1}, {-0.25, 0.5}}};
     for (std::size_t view = 0; view < 2; ++view) {
-        EXPECT_DOUBLE_EQ(ellipses[view].centre.x, picture.views[view].origin.x);
-        EXPECT_DOUBLE_EQ(ellipses[view].centre.y, picture.views[view].origin.y);
-        EXPECT_DOUBLE_EQ(ellipses[view].halfWidth, s * run.extents[0]);
-        EXPECT_DOUBLE_EQ(ellipses[view].halfHeight, s * up[view]);
+        const Point o = picture.views[view].origin;
+        const std::size_t up = view == 0 ? 1 : 2;
+        for (const auto& [dashed, ends] : {std::pair{false, box}, std::pair{true, spans}}) {
+            const std::array<double, 4> r = rectangleOf(picture, view, dashed);
+            EXPECT_NEAR(r[0], o.x + s * ends[0][0], 1e-9) << view;
+            EXPECT_NEAR(r[1], o.x + s * ends[0][1], 1e-9) << view;
+            EXPECT_NEAR(r[2], o.y - s * ends[up][1], 1e-9) << view;
+            EXPECT_NEAR(r[3], o.y - s * ends[up][0], 1e-9) << view;
+        }
     }
     std::vector<std::string> texts;
     for (const Text& text : shapesOf<Text>(picture)) texts.push_back(text.text);
-    for (const char* label : {"3.50 \u00C5", "1.25 \u00C5", "0.50 \u00C5"}) {
+    for (const char* label :
+         {"VL span 5.00 \u00C5, box 7.90 \u00C5", "VS span 1.50 \u00C5, box 4.22 \u00C5",
+          "VV span 0.75 \u00C5, box 3.97 \u00C5"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
     }
-    EXPECT_EQ(picture.title, "hand-made \u2014 C2");
     for (const char* name : {"VL", "VS", "VV"}) {
         EXPECT_GE(std::count(texts.begin(), texts.end(), name), 1) << name;
     }
+}
+
+TEST(FramePictureTest, ExtentsAreAFaintEllipseOnlyWhereTheyFitTheView) {
+    // Extents that fit: an ellipse of those half-lengths in each view; the subtitle says them.
+    const FinishedRun small =
+        handMadeRun({{"C", {1, 0.5, 0.25}}, {"C", {-1, -0.5, -0.25}}}, {1.5, 0.75, 0.5});
+    const Picture picture = drawFramePicture(small);
+    const double s = picture.pixelsPerAngstrom;
+    const std::vector<Ellipse> ellipses = shapesOf<Ellipse>(picture);
+    ASSERT_EQ(ellipses.size(), 2u);
+    const std::array<double, 2> up = {small.extents[1], small.extents[2]};
+    for (std::size_t view = 0; view < 2; ++view) {
+        EXPECT_DOUBLE_EQ(ellipses[view].centre.x, picture.views[view].origin.x);
+        EXPECT_DOUBLE_EQ(ellipses[view].centre.y, picture.views[view].origin.y);
+        EXPECT_DOUBLE_EQ(ellipses[view].halfWidth, s * small.extents[0]);
+        EXPECT_DOUBLE_EQ(ellipses[view].halfHeight, s * up[view]);
+    }
+    const std::vector<Text> texts = shapesOf<Text>(picture);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const Text& text) {
+        return text.text.find("extents VL 1.50 \u00C5, VS 0.75 \u00C5, VV 0.50 \u00C5") !=
+               std::string::npos;
+    }));
+    EXPECT_EQ(picture.title, "hand-made \u2014 C2");
+
+    // Extents seven times the molecule, as a large molecule's are: the scale is the molecule's.
+    const FinishedRun large =
+        handMadeRun({{"C", {1, 0.5, 0.25}}, {"C", {-1, -0.5, -0.25}}}, {14, 7, 3.5});
+    const Picture wide = drawFramePicture(large);
+    EXPECT_TRUE(shapesOf<Ellipse>(wide).empty());
+    EXPECT_DOUBLE_EQ(wide.pixelsPerAngstrom, s);
+}
+
+TEST(FramePictureTest, SubtitleSaysTheFramesHand) {
+    FinishedRun run = handMadeRun({{"C", {1, 0.5, 0.25}}, {"C", {-1, -0.5, -0.25}}}, {1, 1, 1});
+    const auto subtitle = [](const Picture& picture) { return shapesOf<Text>(picture)[1].text; };
+    EXPECT_TRUE(subtitle(drawFramePicture(run)).ends_with("; right-handed frame"));
+    run.leftHanded = true;
+    EXPECT_TRUE(subtitle(drawFramePicture(run)).ends_with("; left-handed frame: a mirror image"));
 }
 
 /// True when the box of half-sizes (w, h) around the centre lies inside the frame.
@@ -234,7 +297,7 @@ bool inside(const Frame& frame, Point centre, double w, double h) {
            centre.y - h >= frame.corner.y && centre.y + h <= frame.corner.y + frame.height;
 }
 
-TEST(FramePictureTest, EveryAtomAndExtentInsideItsView) {
+TEST(FramePictureTest, EveryAtomBoxAndEllipseInsideItsView) {
     Scratch dir;
     std::vector<FinishedRun> runs = {
         handMadeRun({{"C", {-30, 0, 0}}, {"C", {30, 0, 0}}}, {42.4, 0, 0}),
@@ -252,9 +315,18 @@ TEST(FramePictureTest, EveryAtomAndExtentInsideItsView) {
                 EXPECT_TRUE(inside(frames[view], disc.centre, disc.radius, disc.radius))
                     << run.name << " view " << view << " atom " << *disc.atom;
             }
-            const Ellipse ellipse = shapesOf<Ellipse>(picture)[view];
-            EXPECT_TRUE(inside(frames[view], ellipse.centre, ellipse.halfWidth, ellipse.halfHeight))
-                << run.name << " view " << view;
+            for (const Ellipse& ellipse : shapesOf<Ellipse>(picture)) {
+                if ((ellipse.centre.x < frames[1].corner.x) != (view == 0)) continue;
+                EXPECT_TRUE(
+                    inside(frames[view], ellipse.centre, ellipse.halfWidth, ellipse.halfHeight))
+                    << run.name << " view " << view;
+            }
+            const std::array<double, 4> box = rectangleOf(picture, view, false);
+            if (box[0] <= box[1]) {
+                EXPECT_TRUE(inside(frames[view], {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2},
+                                   (box[1] - box[0]) / 2, (box[3] - box[2]) / 2))
+                    << run.name << " view " << view;
+            }
         }
         for (const Frame& frame : frames) {
             EXPECT_TRUE(

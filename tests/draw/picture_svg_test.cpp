@@ -61,21 +61,28 @@ TEST(PictureSvgTest, SvgHasOneCircleAtEachDisc) {
 }
 
 TEST(PictureSvgTest, SvgEscapesTextsAndDrawsFlatExtentsAsLines) {
-    // A linear molecule: VS and VV extents 0, so each ellipse is a dashed line along VL; one
-    // atom alone has no extent to draw at all.
+    // A linear molecule: VS and VV extents 0, so each ellipse is a dashed line along VL, in the
+    // ellipse's faint blue; one atom alone has no extent to draw at all.
+    const std::string faint = "stroke=\"#b9c8e4\" stroke-width=\"1\" stroke-dasharray=\"5 3.5\"";
+    const auto count = [](const std::string& text, const std::string& part) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos;
+             at = text.find(part, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
     const Picture linear = drawFramePicture(
         handMadeRun({{"C", {-1, 0, 0}}, {"C", {1, 0, 0}}}, {1.4, 0, 0}, "a<b&\"c\""));
     const std::string svg = renderSvg(linear);
     EXPECT_EQ(attributeValues(svg, "ellipse", "rx").size(), 0u);
-    const auto dashes = attributeValues(svg, "line", "stroke-dasharray");
-    EXPECT_EQ(std::count(dashes.begin(), dashes.end(), "5 3.5"), 2);
+    EXPECT_EQ(count(svg, faint), 2u) << svg;
     EXPECT_NE(svg.find("<title>a&lt;b&amp;&quot;c&quot; \u2014 C2</title>"), std::string::npos);
 
     const std::string single =
         renderSvg(drawFramePicture(handMadeRun({{"C", {0, 0, 0}}}, {0, 0, 0})));
     EXPECT_EQ(attributeValues(single, "ellipse", "rx").size(), 0u);
-    const auto none = attributeValues(single, "line", "stroke-dasharray");
-    EXPECT_EQ(std::count(none.begin(), none.end(), "5 3.5"), 0);
+    EXPECT_EQ(count(single, faint), 0u);
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ TEST(WholeRun, RepeatedRunsAndArgumentsChangeNothingAndOldOutputIsCut) {
     const test::ProcessResult result = runMolframeIn(second.path(), {"-o", "other.dat"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "molframe: arguments ignored (molframe takes none): -o other.dat\n");
+    EXPECT_EQ(
+        result.err,
+        "molframe: arguments ignored (molframe takes none but --right-handed): -o other.dat\n");
     EXPECT_EQ(second.read("at.dat"), first.read("at.dat"));
     EXPECT_EQ(second.read("mc.xyz"), first.read("mc.xyz"));
     EXPECT_FALSE(second.exists("other.dat"));

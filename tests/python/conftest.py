@@ -31,13 +31,14 @@ def _write(path, text):
     path.write_bytes(text.encode("utf-8", "surrogateescape"))
 
 
-def run_molframe(folder, structure, selection):
-    """Runs the built molframe in a fresh folder holding the two texts."""
+def run_molframe(folder, structure, selection, options=("--right-handed",)):
+    """Runs the built molframe in a fresh folder holding the two texts; by default in the
+    right-handed frame that molframe.run gives unless legacy_frame=True."""
     folder.mkdir(parents=True, exist_ok=True)
     _write(folder / "at.cif", structure)
     if selection is not None:
         _write(folder / "kesp.dat", selection)
-    process = subprocess.run([str(BUILD / "molframe")], cwd=folder, capture_output=True,
+    process = subprocess.run([str(BUILD / "molframe"), *options], cwd=folder, capture_output=True,
                              stdin=subprocess.DEVNULL, text=True, errors="surrogateescape")
     return FolderRun(folder, process)
 

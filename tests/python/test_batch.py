@@ -11,6 +11,8 @@ from conftest import CORPUS, EXAMPLES, run_tool
 
 BAD = CORPUS[0].parent / "structurefinder-breit_tb13_85.cif"  # empty _cell_volume
 HAVE_PANDAS = importlib.util.find_spec("pandas") is not None
+DESCRIPTORS = ["span_VL", "span_VS", "span_VV", "box_VL", "box_VS", "box_VV", "Rg", "PMI1", "PMI2",
+               "PMI3", "NPR1", "NPR2", "asphericity"]
 
 
 def tool_summary(tmp_path, *options):
@@ -33,7 +35,8 @@ def assert_rows_equal_summary(rows, summary):
     for row, line in zip(rows, summary):
         assert list(row) == molframe.Summary.columns
         for column in molframe.Summary.columns:
-            if column in ("VL", "VS", "VV") and row[column] is not None:
+            numeric = column in ("VL", "VS", "VV") or column in DESCRIPTORS
+            if numeric and row[column] is not None:
                 assert row[column] == float(line[column]) or (
                     math.isnan(row[column]) and line[column].lower() == "nan"), (column, line)
             else:

@@ -72,7 +72,7 @@ def test_reads_the_lower_part_only_and_leaves_the_argument_alone():
 
 @pytest.mark.parametrize("example", EXAMPLES, ids=lambda p: p.name)
 def test_gives_the_engines_axes_for_its_tensor(example):
-    result = molframe.run(example / "at.cif", example / "kesp.dat")
+    result = molframe.run(example / "at.cif", example / "kesp.dat", legacy_frame=True)
     e, v = molframe.eigrs(result.tensor)
     numpy.testing.assert_array_equal(v.T, result.axes)
     numpy.testing.assert_array_equal(numpy.sqrt(numpy.maximum(e, 0)), result.extents)

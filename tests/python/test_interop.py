@@ -119,11 +119,13 @@ def test_readme_example_tabulates_a_folder_of_cifs(tmp_path, monkeypatch, capsys
                                "display.max_colwidth", None):
         exec(example, {})
     rows = capsys.readouterr().out.splitlines()
-    assert rows[0].split() == ["file", "atoms", "VL", "VS", "VV", "status"]
+    assert rows[0].split() == ["file", "atoms", "box_VL", "box_VS", "box_VV", "NPR1", "NPR2",
+                               "status"]
     expected = molframe.run(molframe.import_cif(CORPUS[0].parent / names[2]))
-    assert rows[2].split() == ["1", f"structures/{names[2]}", "46", *rows[2].split()[3:6], "ok"]
-    assert float(rows[2].split()[3]) == pytest.approx(float(expected.extents[0]), abs=1e-4)
-    assert rows[3].split() == ["2", f"structures/{names[1]}", "<NA>", "NaN", "NaN", "NaN",
+    assert rows[2].split() == ["1", f"structures/{names[2]}", "46", *rows[2].split()[3:8], "ok"]
+    printed = [float(value) for value in rows[2].split()[3:8]]
+    assert printed == pytest.approx([*expected.box, expected.npr1, expected.npr2], abs=1e-4)
+    assert rows[3].split() == ["2", f"structures/{names[1]}", "<NA>", *["NaN"] * 5,
                                "import-failed"]
     assert rows[4].split() == ["file", "diagnostic"]
     assert rows[5].split()[:2] == ["2", f"structures/{names[1]}"]

@@ -77,7 +77,16 @@ def check_arrays_against_report(result):
     axes = block_after(lines, " Molecular orientation vectors", 3)  # F10.5,' A  VL = ',3F10.5
     assert [line[14:16] for line in axes] == ["VL", "VS", "VV"]
     assert_prints(result.extents, fields(axes, 0, 10, 1))
-    assert_prints(result.axes, fields(axes, 19, 10, 3))
+    # The block keeps the eigensolver's VV; a left-handed set was turned right-handed after it,
+    # and the line after the block says so.
+    reversed_vv = lines[lines.index(axes[2]) + 1] == (
+        " Right-handed frame: molecular coordinates along VL, VS and -VV")
+    printed = numpy.array(result.axes)
+    if reversed_vv:
+        printed[2] = -printed[2]
+    assert_prints(printed, fields(axes, 19, 10, 3))
+    assert result.handedness == "right"
+    assert numpy.linalg.det(result.axes.astype(float)) > 0
 
     coordinates = block_after(lines, " Molecular Coordinates", n + 1)[1:]  # I4,1X,3F10.5,4X,2A4,I2
     assert_prints(result.molecular, fields(coordinates, 5, 10, 3))
