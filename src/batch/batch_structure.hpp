@@ -21,11 +21,13 @@ struct RowResult {
 /// Reads the structure file, imports it as molframe-import does by default (the asymmetric
 /// unit), or with `molecules` every distinct molecule as "molframe-import --molecule all" does,
 /// and runs molframe on each with the selection text when one is given, else selecting every
-/// atom. The rows: one for the asymmetric unit, or one per molecule numbered from 1 (most atoms
-/// first); each ok with its results and its molecule, byte for byte those molframe writes in a
-/// folder holding the imported "at.cif" and the selection, or run-failed with the diagnostic. A
-/// file that cannot be imported gives one import-failed row, an extended network (with `molecules`)
-/// one network row that says so, and a failure of the code itself (an exception) one crashed row.
+/// atom. The rows: one for the asymmetric unit, or with `molecules` one network row for each
+/// extended network (its formula, what it reaches) and then one per molecule numbered from 1
+/// (most atoms first); each ok with its results and its molecule, byte for byte those molframe
+/// writes in a folder holding the imported "at.cif" and the selection (disordered when the
+/// molecule holds alternative positions, results all the same), or run-failed with the
+/// diagnostic. A file that cannot be imported gives one import-failed row, and a failure of the
+/// code itself (an exception) one crashed row.
 std::vector<RowResult> runStructureFile(const std::string& input,
                                         const std::optional<std::string>& selection,
                                         bool molecules);

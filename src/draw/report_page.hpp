@@ -25,7 +25,8 @@ struct ReportRow {
     std::string formula;                 ///< Hill formula; "" to take it from the molecule
     std::string note;                    ///< the floating-point note at the run's stop, or ""
     std::optional<FinishedRun> run;      ///< the molecule to draw; none: no picture
-    bool succeeded() const { return status == "ok"; }
+    /// Its results are written (ok, or disordered with its results all the same).
+    bool succeeded() const { return status == "ok" || status == "disordered"; }
 };
 
 /// A row of the page: the batch's columns, the molecule's formula and whether its picture,

@@ -24,7 +24,8 @@ namespace {
 struct ImportOutcome {
     std::vector<tools::MoleculeFile> files;  ///< the asymmetric unit alone, or the molecules
     std::vector<std::string> notes;
-    std::string failure;  ///< "" when the import went through
+    std::vector<std::string> warnings;  ///< molecules that hold alternative positions
+    std::string failure;                ///< "" when the import went through
 };
 
 /// How an import is asked for, as molframe-import's options say it.
@@ -51,9 +52,29 @@ ImportOutcome runImport(const ImportRequest& request, const tools::ImportStop& s
         tools::ImportedMolecules imported = tools::importMolecules(
             request.text, request.source, request.block, request.keepTypeSymbols, stop);
         outcome.notes = std::move(imported.notes);
+        outcome.notes.insert(outcome.notes.end(), imported.moietyCheck.begin(),
+                             imported.moietyCheck.end());
         outcome.files = std::move(imported.molecules);
-        if (!imported.network.empty()) {
-            outcome.failure = request.source + ": " + imported.network;
+        for (std::size_t k = 0; k < outcome.files.size(); ++k) {
+            const tools::MoleculeFile& file = outcome.files[k];
+            const std::string remark =
+                "molecule " + std::to_string(k + 1) + ": " + tools::moleculeRemarks(file);
+            if (!file.disorder.empty()) {
+                outcome.warnings.push_back(remark);
+            } else if (!file.weightedFormula.empty()) {
+                outcome.notes.push_back(remark);
+            }
+        }
+        if (outcome.files.empty() && !imported.networks.empty()) {
+            outcome.failure = request.source + ":";
+            for (const tools::Network& network : imported.networks) {
+                outcome.failure += " " + network.description + ";";
+            }
+            outcome.failure += " no discrete molecule";
+        } else if (!imported.networks.empty()) {
+            for (const tools::Network& network : imported.networks) {
+                outcome.notes.push_back(network.description + "; not among the molecules");
+            }
         } else if (outcome.files.empty()) {
             outcome.failure = request.source + ": no site to grow a molecule from";
         }
@@ -95,6 +116,8 @@ ImportOutcome importRequested(const ImportRequest& request) {
     std::vector<std::string> notes;
     for (const std::string& note : outcome.notes)
         notes.push_back(request.source + ": note: " + note);
+    for (const std::string& warning : outcome.warnings)
+        notes.push_back(request.source + ": warning: " + warning);
     warnAll(notes, 1);
     if (!outcome.failure.empty()) raiseInputError({outcome.failure, request.source, "", {}});
     return outcome;
@@ -218,8 +241,12 @@ constexpr const char* moleculesDoc =
 Each distinct molecule once, most atoms first, grown from the asymmetric unit by the space
 group's operations and lattice translations as molframe-import --molecule does; the formula in
 Hill order ("C23 H21 N O"). block and keep_type_symbols as for import_cif; notes come as
-MolframeWarnings. molecules_text() takes the CIF's text instead of its path. Raises InputError for an extended network (a framework, a chain, a layer: no
-discrete molecule) or a structure with no site to grow from, as molframe-import does.
+MolframeWarnings, among them the networks beside the molecules, the differences from the
+file's moiety formula, and a warning ("<path>: warning: molecule N: disordered: ...") for a
+molecule that still holds alternative positions (the batch's status "disordered").
+molecules_text() takes the CIF's text instead of its path. Raises InputError when the structure holds only extended networks (a
+framework, a chain, a layer: no discrete molecule) or has no site to grow from, as
+molframe-import does.
 
 >>> import molframe
 >>> [formula for text, formula in molframe.molecules("tests/data/corpus/cod-1000004.cif")]
