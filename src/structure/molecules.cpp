@@ -864,15 +864,20 @@ Molecule placeMolecule(const Component& component, std::size_t seed,
     return molecule;
 }
 
-/// The network of a component: the formula of its sites, each once, and what it reaches.
+/// The network of a component: the formula of its atoms in the cell divided by the greatest
+/// common divisor of its element counts, and what it reaches.
 Network networkOf(const Component& component, const std::vector<CellImage>& images,
                   const std::vector<GrowingSite>& sites, const std::string& seedLabel) {
-    std::set<std::size_t> members;
-    for (const std::size_t i : component.images) members.insert(images[i].site);
-    std::vector<std::string> elements;
-    for (const std::size_t s : members) elements.push_back(sites[s].element);
+    std::map<std::string, std::size_t> counts;
+    for (const std::size_t i : component.images) ++counts[sites[images[i].site].element];
+    std::size_t divisor = 0;
+    for (const auto& [element, count] : counts) divisor = std::gcd(divisor, count);
+    std::map<std::string, double> reduced;
+    for (const auto& [element, count] : counts) {
+        reduced[element] = static_cast<double>(count / divisor);
+    }
     Network network;
-    network.formula = hillFormula(elements);
+    network.formula = hillFormulaOfCounts(reduced);
     network.translations =
         static_cast<int>(std::max<std::size_t>(component.translations.size(), 1));
     const std::string count = std::to_string(network.translations);

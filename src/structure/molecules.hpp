@@ -62,10 +62,12 @@ struct Molecule {
 /// A connected set of atoms that reaches its own lattice translates: a chain, a layer or a
 /// framework.
 struct Network {
-    std::string formula;   ///< Hill formula of its sites of the asymmetric unit, each once
+    /// Hill formula of its atoms in the cell, the counts divided by their greatest common
+    /// divisor: the network's own formula unit, e.g. "O2 Si".
+    std::string formula;
     int translations = 0;  ///< independent lattice translations it reaches: 1, 2 or 3
-    /// The sentence that names it, e.g. "extended network C O2 Si, a framework: the atoms bonded
-    /// to Si1 reach their own lattice translates along 3 independent directions".
+    /// The sentence that names it, e.g. "extended network O2 Si, a framework: the atoms bonded to
+    /// Si1 reach their own lattice translates along 3 independent directions".
     std::string description;
 };
 

@@ -305,8 +305,8 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
 }
 
 // Every molecule of each file: a row and results each, the same as molframe-import --molecule
-// all and molframe give; a network is one row; an earlier batch's molecules beyond those found
-// now are removed.
+// all and molframe give; a network is one row, and the guest beside it a molecule (disordered,
+// with its results); an earlier batch's molecules beyond those found now are removed.
 TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     Scratch dir;
     fs::create_directory(dir.path() / "out");
@@ -320,9 +320,9 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     EXPECT_EQ(result.status, 1);  // a network is no molecule to run
 
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     const std::pair<std::string, std::string> molecules[] = {
-        {names[0], "1"}, {names[0], "2"}, {names[1], ""}, {names[2], "1"}};
+        {names[0], "1"}, {names[0], "2"}, {names[1], ""}, {names[1], "1"}, {names[2], "1"}};
     std::vector<std::string> written;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_EQ(rows[k].file, corpus(molecules[k].first)) << k;
@@ -330,8 +330,10 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     }
     EXPECT_EQ(rows[2].status, "network");
     EXPECT_EQ(rows[2].results, "");
-    EXPECT_EQ(rows[3].formula, "C58 H60 Cu2 I2 P4");
-    for (const std::string& name : {names[0], names[2]}) {
+    EXPECT_EQ(rows[3].status, "disordered");
+    EXPECT_EQ(rows[3].results, "cod-2016949-m1");
+    EXPECT_EQ(rows[4].formula, "C58 H60 Cu2 I2 P4");
+    for (const std::string& name : names) {
         Scratch run;
         const ProcessResult imported = molframe::test::runProgram(
             importer, {"--molecule", "all", "--kesp", "all", corpus(name), "-o", "at.cif"},
@@ -347,7 +349,7 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
         }
     }
     EXPECT_EQ(rows[0].results, "cod-1000006-m1");
-    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(written.size(), 4u);
     EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
 }
 

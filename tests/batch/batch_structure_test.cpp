@@ -177,16 +177,36 @@ TEST(BatchStructureTest, WithMoleculesEachMoleculeIsARowNumberedFromOne) {
     EXPECT_EQ(dimer[0].row.atoms, "126");
 }
 
-TEST(BatchStructureTest, WithMoleculesAnExtendedNetworkIsOneRowThatSaysSo) {
+// A framework with a guest cation in its pores, disordered about a 3-fold axis: a network row,
+// then the guest's row, disordered with its results all the same. The file's moiety formula
+// lists the cation whole; each row says what does not agree with it.
+TEST(BatchStructureTest, WithMoleculesANetworkRowAndItsGuestsRows) {
     const std::string input = molframe::test::corpusPath("cod-2016949.cif").string();
     const std::vector<RowResult> results = runStructureFile(input, std::nullopt, true);
-    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results.size(), 2u);
+    const std::string moiety =
+        "moiety formula lists C2 H8 N; not found; found C2 H24 N3, not in the moiety formula";
     EXPECT_EQ(results[0].row.status, RowStatus::network);
     EXPECT_EQ(results[0].row.molecule, "");
+    EXPECT_EQ(results[0].row.formula, "C6 H6 Al Na O12");
     EXPECT_EQ(results[0].row.diagnostic,
-              "extended network: the atoms bonded to Al1 reach its lattice translate, so the "
-              "structure has no discrete molecule");
+              "extended network C6 H6 Al Na O12, a framework: the atoms bonded to Al1 reach their "
+              "own lattice translates along 3 independent directions; " +
+                  moiety);
     EXPECT_EQ(results[0].report, "");
+
+    EXPECT_EQ(results[1].row.status, RowStatus::disordered);
+    EXPECT_EQ(results[1].row.molecule, "1");
+    EXPECT_EQ(results[1].row.formula, "C2 H24 N3");
+    EXPECT_EQ(results[1].row.diagnostic,
+              "disordered: H2C and H2A (-y+1,x-y,z) are 0.18 A apart, closer than 0.6 times the "
+              "sum of their covalent radii (0.37 A); occupancy-weighted formula C2 H8 N, atoms "
+              "C2 H24 N3; " +
+                  moiety);
+    EXPECT_TRUE(results[1].row.hasResults());
+    EXPECT_NE(results[1].report, "");
+    EXPECT_NE(results[1].xyz, "");
+    EXPECT_TRUE(results[1].run.has_value());
 }
 
 }  // namespace

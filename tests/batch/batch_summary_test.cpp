@@ -68,7 +68,7 @@ TEST(BatchSummaryTest, TableShowsTheControlBytesOfNamesEscaped) {
     for (const auto& c : cases) {
         const SummaryRow row{
             c.name, "", "", "", {"", "", ""}, RowStatus::importFailed, c.name + ": cannot read",
-            "", ""};
+            "",     ""};
         const std::string table = formatSummaryTable({&row, 1});
         const std::size_t heading = table.find('\n');
         EXPECT_EQ(table.substr(heading + 1, c.shown.size()), c.shown);

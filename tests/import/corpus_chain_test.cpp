@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/report_text_support.hpp"
 #include "batch/batch_summary.hpp"
+#include "batch/report_text_support.hpp"
 #include "support/cif_text.hpp"
 #include "support/scratch.hpp"
 

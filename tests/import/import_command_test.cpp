@@ -399,8 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
             "unknownOption", {"-x", "a.cif"}, "molframe-import: unknown option -x\n" + usageLine},
         FailureCase{"network",
                     {"--molecule", "all", "--kesp", "all", "chain.cif"},
-                    "molframe-import: chain.cif: extended network: the atoms bonded to Cu1 reach "
-                    "its lattice translate, so the structure has no discrete molecule\n"},
+                    "molframe-import: chain.cif: extended network Cl Cu, a chain: the atoms "
+                    "bonded to Cu1 reach their own lattice translates along 1 direction; no "
+                    "discrete molecule\n"},
         FailureCase{"noSuchMolecule",
                     {"--molecule", "3", "--kesp", "all", "hw.cif"},
                     typeNote + "molframe-import: hw.cif: no molecule 3: the structure has 2\n"},
