@@ -20,12 +20,14 @@ namespace molframe::python {
 
 namespace {
 
-/// What one import gives: the structure files with their notes, or the diagnostic that ends it.
+/// What one import gives: the structure files with what the importer says of them, or the
+/// diagnostic that ends it.
 struct ImportOutcome {
     std::vector<tools::MoleculeFile> files;  ///< the asymmetric unit alone, or the molecules
-    std::vector<std::string> notes;
-    std::vector<std::string> warnings;  ///< molecules that hold alternative positions
-    std::string failure;                ///< "" when the import went through
+    /// As molframe-import prints them, without its name and the source: "note: ..." or
+    /// "warning: ...", in its order.
+    std::vector<std::string> messages;
+    std::string failure;  ///< "" when the import went through
 };
 
 /// How an import is asked for, as molframe-import's options say it.
@@ -35,7 +37,30 @@ struct ImportRequest {
     std::optional<std::string> block;
     bool molecules = false;  ///< --molecule: the molecules instead of the asymmetric unit
     bool keepTypeSymbols = false;
+    std::size_t chosen = 0;  ///< the molecule asked for, from 1; 0 for all of them
 };
+
+/// The messages of a molecule import as molframe-import prints them for the molecules asked
+/// for: notes, differences from the moiety formula, the networks beside the molecules, then
+/// what is said of each molecule asked for (a warning for alternative positions left together).
+void moleculeMessages(const tools::ImportedMolecules& imported, std::size_t chosen,
+                      ImportOutcome& outcome) {
+    for (const std::string& note : imported.notes) outcome.messages.push_back("note: " + note);
+    for (const std::string& note : imported.moietyCheck)
+        outcome.messages.push_back("note: " + note);
+    if (imported.molecules.empty()) return;
+    for (const tools::Network& network : imported.networks) {
+        outcome.messages.push_back("note: " + network.description + "; not written");
+    }
+    for (std::size_t k = 0; k < imported.molecules.size(); ++k) {
+        const tools::MoleculeFile& file = imported.molecules[k];
+        const std::string remarks = tools::moleculeRemarks(file);
+        if ((chosen != 0 && chosen != k + 1) || remarks.empty()) continue;
+        outcome.messages.push_back(
+            (file.disorder.empty() ? "note: molecule " : "warning: molecule ") +
+            std::to_string(k + 1) + ": " + remarks);
+    }
+}
 
 /// The import, without Python: the calling thread may have released the GIL. ImportStopped
 /// when `stop` is requested on the way.
@@ -45,36 +70,20 @@ ImportOutcome runImport(const ImportRequest& request, const tools::ImportStop& s
         if (!request.molecules) {
             tools::ImportedAsymmetricUnit unit = tools::importAsymmetricUnit(
                 request.text, request.source, request.block, request.keepTypeSymbols);
-            outcome.notes = std::move(unit.notes);
-            outcome.files.push_back({std::move(unit.structureFile), "", unit.atoms});
+            for (const std::string& note : unit.notes) outcome.messages.push_back("note: " + note);
+            outcome.files.push_back({std::move(unit.structureFile), "", unit.atoms, "", ""});
             return outcome;
         }
         tools::ImportedMolecules imported = tools::importMolecules(
             request.text, request.source, request.block, request.keepTypeSymbols, stop);
-        outcome.notes = std::move(imported.notes);
-        outcome.notes.insert(outcome.notes.end(), imported.moietyCheck.begin(),
-                             imported.moietyCheck.end());
+        moleculeMessages(imported, request.chosen, outcome);
         outcome.files = std::move(imported.molecules);
-        for (std::size_t k = 0; k < outcome.files.size(); ++k) {
-            const tools::MoleculeFile& file = outcome.files[k];
-            const std::string remark =
-                "molecule " + std::to_string(k + 1) + ": " + tools::moleculeRemarks(file);
-            if (!file.disorder.empty()) {
-                outcome.warnings.push_back(remark);
-            } else if (!file.weightedFormula.empty()) {
-                outcome.notes.push_back(remark);
-            }
-        }
         if (outcome.files.empty() && !imported.networks.empty()) {
             outcome.failure = request.source + ":";
             for (const tools::Network& network : imported.networks) {
                 outcome.failure += " " + network.description + ";";
             }
             outcome.failure += " no discrete molecule";
-        } else if (!imported.networks.empty()) {
-            for (const tools::Network& network : imported.networks) {
-                outcome.notes.push_back(network.description + "; not among the molecules");
-            }
         } else if (outcome.files.empty()) {
             outcome.failure = request.source + ": no site to grow a molecule from";
         }
@@ -109,15 +118,14 @@ ImportOutcome importInterruptibly(const ImportRequest& request) {
     }
 }
 
-/// Imports with the GIL released (a Ctrl-C stops it); the notes go out as MolframeWarnings
-/// ("<source>: note: ..."), as molframe-import prints them; a failure raises InputError.
+/// Imports with the GIL released (a Ctrl-C stops it); the notes and warnings go out as
+/// MolframeWarnings ("<source>: note: ...", "<source>: warning: ..."), as molframe-import
+/// prints them; a failure raises InputError.
 ImportOutcome importRequested(const ImportRequest& request) {
     ImportOutcome outcome = importInterruptibly(request);
     std::vector<std::string> notes;
-    for (const std::string& note : outcome.notes)
-        notes.push_back(request.source + ": note: " + note);
-    for (const std::string& warning : outcome.warnings)
-        notes.push_back(request.source + ": warning: " + warning);
+    for (const std::string& message : outcome.messages)
+        notes.push_back(request.source + ": " + message);
     warnAll(notes, 1);
     if (!outcome.failure.empty()) raiseInputError({outcome.failure, request.source, "", {}});
     return outcome;
@@ -132,14 +140,18 @@ ImportRequest importRequest(const py::object& source, bool isText, const std::st
             throw py::type_error("text must be a str, not " +
                                  std::string(py::str(py::type::of(source).attr("__name__"))));
         }
-        return {textBytes(source), name, block, molecules, keepTypeSymbols};
+        return {textBytes(source), name, block, molecules, keepTypeSymbols, 0};
     }
     // A str holding a line end is the CIF itself, as run() takes its structure.
     const bool heldText =
         py::isinstance<py::str>(source) && textBytes(source).find('\n') != std::string::npos;
     if (heldText) return importRequest(source, true, "<text>", block, molecules, keepTypeSymbols);
-    return {fileBytes(source), textBytes(py::module_::import("os").attr("fsdecode")(source)), block,
-            molecules, keepTypeSymbols};
+    return {fileBytes(source),
+            textBytes(py::module_::import("os").attr("fsdecode")(source)),
+            block,
+            molecules,
+            keepTypeSymbols,
+            0};
 }
 
 /// The molecule number of import_cif's molecule argument: "largest" is 1.
@@ -168,6 +180,7 @@ py::str importedStructure(ImportRequest request, const py::object& molecule) {
     // 0: the asymmetric unit, the one file of a plain import.
     const size_t number = molecule.is_none() ? 0 : moleculeNumber(molecule);
     request.molecules = number != 0;
+    request.chosen = number;
     const ImportOutcome outcome = importRequested(request);
     if (number > outcome.files.size()) {
         const std::string& source = request.source;

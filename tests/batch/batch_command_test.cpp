@@ -274,8 +274,9 @@ TEST(BatchCommandTest, AFifoWhereTheReportPageGoesIsRefused) {
     EXPECT_TRUE(dir.exists("out/cod-1000049.svg"));
 }
 
-// --report: the page of the summary with a picture for each row that went through, each
-// molecule in its own row with its number and formula, the failed row marked.
+// --report: the page of the summary with a picture for each row that went through (the guest
+// beside the network included), each molecule in its own row with its number and formula, the
+// failed row marked.
 TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
     Scratch dir;
     dir.write("broken.cif", "data_b\n_cell_length_a 1\nloop_\n_a\n_b\n1 2 3\n");
@@ -291,7 +292,8 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
     EXPECT_EQ(page.find("<script src"), std::string::npos);  // nothing from the network
     EXPECT_EQ(page.find("<link"), std::string::npos);
     for (const TsvRow& row : rows) {
-        const bool ok = row.status == "ok";
+        // A disordered molecule has its results, and its picture, all the same.
+        const bool ok = row.status == "ok" || row.status == "disordered";
         EXPECT_EQ(dir.exists("out/" + row.results + ".svg"), ok && !row.results.empty())
             << row.results;
         if (ok) {

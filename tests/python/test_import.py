@@ -100,9 +100,11 @@ def test_missing_cif_is_file_not_found(tmp_path):
 
 
 def tool_notes(stderr):
-    """The note lines of molframe-import's standard error, without its name in front."""
+    """The note and warning lines of molframe-import's standard error, without its name in
+    front."""
     prefix = "molframe-import: "
-    return [line[len(prefix):] for line in stderr.splitlines() if ": note: " in line]
+    return [line[len(prefix):] for line in stderr.splitlines()
+            if ": note: " in line or ": warning: " in line]
 
 
 @pytest.mark.parametrize("cif", CORPUS, ids=lambda p: p.name)
@@ -127,7 +129,8 @@ MOLECULE_CHOICES = [
     ("largest", "cod-1000004.cif", "largest", ["--molecule", "largest"]),
     ("second", "cod-1100846.cif", 2, ["--molecule", "2"]),
     ("no such molecule", "cod-1000004.cif", 2, ["--molecule", "2"]),
-    ("network", "cod-2016949.cif", 1, ["--molecule", "1"]),
+    ("guest beside a network", "cod-2016949.cif", 1, ["--molecule", "1"]),
+    ("network alone", "cod-1000005.cif", 1, ["--molecule", "1"]),
     ("charged type symbols as elements", "cod-1000035.cif", None, []),
     ("charged type symbols kept", "cod-1000035.cif", None, ["--keep-type-symbols"]),
     ("molecule, type symbols kept", "cod-1100979.cif", "largest",
