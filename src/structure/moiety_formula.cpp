@@ -80,8 +80,33 @@ bool readGroup(std::string_view text, std::size_t& pos, Counts& counts, int dept
     return depth == 0;
 }
 
+/// The component without a multiplier written after it: "(C6 H6 O2)3" is three of C6 H6 O2,
+/// as some writers put it. std::nullopt when the multiplier is not whole; the text as it is
+/// when it has no such multiplier.
+std::optional<std::string_view> withoutTrailingMultiplier(std::string_view text) {
+    const std::size_t last = text.find_last_not_of(' ');
+    if (last == std::string_view::npos || !isDigit(text[last])) return text;
+    std::size_t end = last + 1;
+    while (end > 0 && (isDigit(text[end - 1]) || text[end - 1] == '.')) --end;
+    if (end == 0 || (text[end - 1] != ')' && text[end - 1] != ']')) return text;
+    const std::size_t first = text.find_first_not_of(' ');
+    int depth = 0;
+    for (std::size_t k = first; k < end; ++k) {
+        if (text[k] == '(' || text[k] == '[') ++depth;
+        if (text[k] == ')' || text[k] == ']') --depth;
+        // The bracket opened first must close at the end: "(C H3)2 N" is no such component.
+        if (depth == 0 && k + 1 < end) return text;
+    }
+    std::size_t pos = end;
+    if (!isWhole(readNumber(text, pos))) return std::nullopt;
+    return text.substr(first, end - first);
+}
+
 /// The Hill formula of one component, or std::nullopt when it is left out.
-std::optional<std::string> componentFormula(std::string_view text) {
+std::optional<std::string> componentFormula(std::string_view whole) {
+    const std::optional<std::string_view> component = withoutTrailingMultiplier(whole);
+    if (!component) return std::nullopt;
+    const std::string_view text = *component;
     std::size_t pos = 0;
     while (pos < text.size() && text[pos] == ' ') ++pos;
     if (pos < text.size() && isDigit(text[pos])) {

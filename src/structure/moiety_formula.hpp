@@ -11,7 +11,8 @@ namespace molframe::tools {
 
 /// The distinct formulas of the moiety formula's components, in Hill order, in the order of
 /// the text. Components are separated by commas; each is element symbols with counts
-/// ("C7 H8"), with a whole multiplier before it ("2(C7 H8)", "2 C7 H8") and charges ("+",
+/// ("C7 H8"), with a whole multiplier before it ("2(C7 H8)", "2 C7 H8") or after its brackets
+/// ("(C6 H6 O2)3"), and charges ("+",
 /// "2-", "(C4 H12 N)+") as writers give them; brackets group, a number right after a closing
 /// bracket multiplies the group ("Cu(H2 O)6 2+"). A component with a fractional multiplier or
 /// count, or one that cannot be read, is left out.

@@ -20,7 +20,9 @@ TEST(MoietyFormulaTest, ComponentsAsWritersWriteThem) {
         {"C30 H36 F Ir N2 +, C32 H12 B F24 -", {"C30 H36 F Ir N2", "C32 H12 B F24"}},
         {"2(C7 H8), C H2 Cl2", {"C7 H8", "C H2 Cl2"}},
         {"2 (C7 H8)", {"C7 H8"}},
-        {"(C6 H6 O2)3,C60", {"C18 H18 O6", "C60"}},
+        {"(C6 H6 O2)3,C60", {"C6 H6 O2", "C60"}},
+        {"(C H3)2 N H2 +", {"C2 H8 N"}},
+        {"(C4 H12 N)2+", {"C4 H12 N"}},
         {"(C4 H12 N)+, Cl -", {"C4 H12 N", "Cl"}},
         {"C6 H5 O7 3-, 3(Na +)", {"C6 H5 O7", "Na"}},
         {"Cu(H2 O)6 2+, S O4 2-", {"Cu H12 O6", "O4 S"}},
@@ -28,6 +30,7 @@ TEST(MoietyFormulaTest, ComponentsAsWritersWriteThem) {
         {"H2 O, H2 O", {"H2 O"}},
         // left out: a fractional multiplier, a fractional count, what cannot be read
         {"C33 H43 F Ir N2, 0.5(C H2 Cl2)", {"C33 H43 F Ir N2"}},
+        {"(C H2 Cl2)0.5", {}},
         {"C2 H5.5 O", {}},
         {"n(C2 H4), ?", {}},
         {"", {}}};
