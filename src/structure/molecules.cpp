@@ -309,8 +309,8 @@ void forEachImageNear(const CellGrid& grid, const gemmi::Fractional& point, doub
     }
 }
 
-/// The images that stand for atoms, found in the order of the images, in bins of the cell
-/// about sameAtomDistance wide, kept by their bin numbers. Two such images are more than
+/// The images that stand for atoms, by their numbers in the order they were found, in bins of the
+/// cell about sameAtomDistance wide, kept by their bin numbers. Two such images are more than
 /// sameAtomDistance apart, so a bin holds a few at most, however many sites are given at one
 /// place: finding the atom of each image is O(N) for N images.
 class AtomPlaces {
@@ -323,8 +323,8 @@ class AtomPlaces {
         }
     }
 
-    /// The lowest image standing for an atom that lies within sameAtomDistance of the point
-    /// (any translate of it), or `none`.
+    /// The lowest number of an image standing for an atom that lies within sameAtomDistance
+    /// of the point (any translate of it), or `none`.
     std::size_t lowestNear(const gemmi::Fractional& point) const {
         std::size_t lowest = none;
         std::array<int64_t, 3> from{};
@@ -362,7 +362,8 @@ class AtomPlaces {
         return lowest;
     }
 
-    /// Keeps the image, at its place within the cell, as one that stands for an atom.
+    /// Keeps the image (its number), at its place within the cell, as one that stands for an
+    /// atom.
     void add(std::size_t image, const gemmi::Fractional& place) {
         std::array<int64_t, 3> bin{};
         for (std::size_t axis = 0; axis < 3; ++axis) {
