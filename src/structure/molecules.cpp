@@ -651,36 +651,50 @@ Placement placementOf(const Growth& growth, std::size_t image, const Shift& offs
     return {cellImage.operation, minus(offset, cellImage.cellShift)};
 }
 
+/// Where the placement puts the growing site, in fractional coordinates.
+gemmi::Fractional placedSite(const Growth& growth, const Placement& at, std::size_t site) {
+    const gemmi::Fractional f =
+        applyOperation((*growth.ops)[at.operation], (*growth.sites)[site].fract);
+    return gemmi::Fractional(f.x + at.translation[0], f.y + at.translation[1],
+                             f.z + at.translation[2]);
+}
+
+/// The squared distance between two places in the cell's fractional coordinates.
+double squaredDistance(const Growth& growth, const gemmi::Fractional& p,
+                       const gemmi::Fractional& q) {
+    const gemmi::Fractional delta(q.x - p.x, q.y - p.y, q.z - p.z);
+    return growth.grid->cell->orthogonalize_difference(delta).length_sq();
+}
+
 /// True when the piece in the two placements has two atoms within bonding distance.
 bool placementsOverlap(const Growth& growth, std::size_t piece, const Placement& p,
                        const Placement& q) {
     const std::vector<GrowingSite>& sites = *growth.sites;
-    const std::vector<gemmi::Op>& ops = *growth.ops;
-    const auto place = [&](const Placement& at, std::size_t s) {
-        const gemmi::Fractional f = applyOperation(ops[at.operation], sites[s].fract);
-        return gemmi::Fractional(f.x + at.translation[0], f.y + at.translation[1],
-                                 f.z + at.translation[2]);
-    };
     const std::vector<std::size_t>& members = growth.alternatives->pieceSites[piece];
     for (const std::size_t s : members) {
-        const gemmi::Fractional fs = place(p, s);
+        const gemmi::Fractional fs = placedSite(growth, p, s);
         for (const std::size_t t : members) {
-            const gemmi::Fractional ft = place(q, t);
-            const gemmi::Fractional delta(ft.x - fs.x, ft.y - fs.y, ft.z - fs.z);
-            const double squared = growth.grid->cell->orthogonalize_difference(delta).length_sq();
+            const double squared = squaredDistance(growth, fs, placedSite(growth, q, t));
             if (withinBonding(sites[s].radius, sites[t].radius, squared)) return true;
         }
     }
     return false;
 }
 
-/// True when the component may hold the piece in this placement: it holds it there already,
-/// or in no placement that overlaps this one (then the placement is added).
-bool takePlacement(const Growth& growth, Component& component, std::size_t piece,
+/// True when the component may hold the site of the piece in this placement: it holds the
+/// piece there already, or in a placement that puts the site at the same place (a site on the
+/// symmetry element, one atom in both), or in no placement that overlaps this one (then the
+/// placement is added).
+bool takePlacement(const Growth& growth, Component& component, std::size_t piece, std::size_t site,
                    const Placement& at) {
     std::vector<Placement>& taken = component.placements[piece];
     for (const Placement& p : taken) {
         if (p == at) return true;
+    }
+    const gemmi::Fractional here = placedSite(growth, at, site);
+    for (const Placement& p : taken) {
+        const double squared = squaredDistance(growth, here, placedSite(growth, p, site));
+        if (squared <= sameAtomDistance * sameAtomDistance) return true;
     }
     for (const Placement& p : taken) {
         if (placementsOverlap(growth, piece, p, at)) return false;
@@ -691,8 +705,8 @@ bool takePlacement(const Growth& growth, Component& component, std::size_t piece
 
 /// Grows the connected images from the seed, breadth first: around each image reached, every
 /// distinct image whose translate is bonded to it joins, at the translation that puts it there.
-/// A site of a negative disorder group bonds to no image of its own piece in another placement,
-/// and joins in no placement that overlaps one the component holds.
+/// A site of a negative disorder group joins in no placement of its piece that overlaps one the
+/// component holds.
 Component growComponent(Growth& growth, std::size_t seed, std::size_t number,
                         const ImportStop& stop) {
     const std::vector<CellImage>& images = *growth.images;
@@ -702,14 +716,14 @@ Component growComponent(Growth& growth, std::size_t seed, std::size_t number,
     growth.offset[seed] = images[seed].cellShift;
     component.images.push_back(seed);
     if (const std::size_t piece = negativePieceOf(growth, seed); piece != unknown) {
-        takePlacement(growth, component, piece, placementOf(growth, seed, growth.offset[seed]));
+        takePlacement(growth, component, piece, images[seed].site,
+                      placementOf(growth, seed, growth.offset[seed]));
     }
     const double sameSquared = sameAtomDistance * sameAtomDistance;
     for (std::size_t next = 0; next < component.images.size(); ++next) {
         checkStop(stop, next, 64);
         const std::size_t a = component.images[next];
         const double radius = sites[images[a].site].radius;
-        const std::size_t pieceOfA = negativePieceOf(growth, a);
         const auto visit = [&](std::size_t j, const Shift& shift, double distanceSquared) {
             if (distanceSquared <= sameSquared) return;
             if (!withinBonding(radius, sites[images[j].site].radius, distanceSquared)) return;
@@ -717,8 +731,7 @@ Component growComponent(Growth& growth, std::size_t seed, std::size_t number,
             const Shift wanted = plus(growth.offset[a], shift);
             if (const std::size_t piece = negativePieceOf(growth, j); piece != unknown) {
                 const Placement at = placementOf(growth, j, wanted);
-                if (piece == pieceOfA && placementOf(growth, a, growth.offset[a]) != at) return;
-                if (!takePlacement(growth, component, piece, at)) return;
+                if (!takePlacement(growth, component, piece, images[j].site, at)) return;
             }
             if (growth.componentOf[j] == unknown) {
                 growth.componentOf[j] = number;

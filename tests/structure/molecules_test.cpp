@@ -218,6 +218,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"O2 S", {"S1 x,y,z", "O1 x,y,z", "O2 x,y,z"}}},
                      {},
                      {}},
+        // The same piece with S1 in it, on the axis, grown from Na1 beside the piece's image:
+        // the molecule takes the image once, and S1 (one atom in both placements) with it.
+        MoleculeCase{"NegativeGroupReachedThroughItsImage",
+                     occupiedCube({"x,y,z", "-x+1,-y+1,z"},
+                                  "Na1 Na 0.19 0.5 0.6 . 1\nS1 S 0.5 0.5 0.5 -1 0.5\n"
+                                  "O1 O 0.61 0.5 0.54 -1 0.5\nO2 O 0.5 0.6 0.46 -1 0.5\n"),
+                     {{"Na O2 S", {"Na1 x,y,z", "S1 x,y,z", "O1 -x+1,-y+1,z", "O2 -x+1,-y+1,z"}}},
+                     {},
+                     {}},
         // Three positions of one atom, occupancies 0.6, 0.3 and 0.1, in three assemblies: one
         // region all the same, and only the first is kept.
         MoleculeCase{"ThreeAlternativesInThreeAssemblies",
