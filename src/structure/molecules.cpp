@@ -786,10 +786,16 @@ std::optional<ClosePair> closestPair(const std::vector<gemmi::Position>& positio
     const double width =
         std::max(overlapFraction * 2.0 * *std::max_element(radii.begin(), radii.end()), 0.5);
     using Bin = std::array<int64_t, 3>;
+    // Bin numbers stay far from the limits of an int64_t: atoms of a cell of huge edges, beyond
+    // them, share the outermost bins.
+    constexpr double farthestBin = 1.0e15;
+    const auto binAlong = [&](double coordinate) {
+        const double bin = std::floor(coordinate / width);
+        return static_cast<int64_t>(std::isnan(bin) ? 0.0
+                                                    : std::clamp(bin, -farthestBin, farthestBin));
+    };
     const auto binOfPosition = [&](const gemmi::Position& p) {
-        return Bin{static_cast<int64_t>(std::floor(p.x / width)),
-                   static_cast<int64_t>(std::floor(p.y / width)),
-                   static_cast<int64_t>(std::floor(p.z / width))};
+        return Bin{binAlong(p.x), binAlong(p.y), binAlong(p.z)};
     };
     std::map<Bin, std::vector<std::size_t>> bins;
     for (std::size_t k = 0; k < positions.size(); ++k) {
