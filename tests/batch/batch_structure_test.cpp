@@ -177,6 +177,39 @@ TEST(BatchStructureTest, WithMoleculesEachMoleculeIsARowNumberedFromOne) {
     EXPECT_EQ(dimer[0].row.atoms, "126");
 }
 
+// C2 with two positions of half occupancy and no disorder group: the molecule holds both, so
+// its row is disordered, with the results of molframe all the same and the diagnostic naming
+// the pair; the same structure with the second position in a group of its own is ok.
+TEST(BatchStructureTest, AlternativesLeftTogetherMakeTheRowDisordered) {
+    const std::string head =
+        "data_half\n" + molframe::test::cellLines({"10", "10", "10", "90", "90", "90"}) +
+        "loop_\n_space_group_symop_operation_xyz\nx,y,z\n" + molframe::test::atomSiteColumns() +
+        "_atom_site_occupancy\n_atom_site_disorder_group\n";
+    const std::vector<RowResult> together = runStructureText(
+        "half.cif",
+        head + "C1 C 0.1 0.1 0.1 1 .\nC2 C 0.25 0.1 0.1 0.5 .\nC2A C 0.255 0.13 0.1 0.5 .\n",
+        std::nullopt, true);
+    ASSERT_EQ(together.size(), 1u);
+    EXPECT_EQ(together[0].row.status, RowStatus::disordered);
+    EXPECT_EQ(together[0].row.atoms, "3");
+    EXPECT_EQ(together[0].row.diagnostic,
+              "disordered: C2 and C2A are 0.30 A apart, closer than 0.6 times the sum of their "
+              "covalent radii (0.88 A); occupancy-weighted formula C2, atoms C3");
+    EXPECT_NE(together[0].report, "");
+    EXPECT_NE(together[0].xyz, "");
+
+    const std::vector<RowResult> apart = runStructureText(
+        "half.cif",
+        head + "C1 C 0.1 0.1 0.1 1 .\nC2 C 0.25 0.1 0.1 0.5 1\nC2A C 0.255 0.13 0.1 0.5 2\n",
+        std::nullopt, true);
+    ASSERT_EQ(apart.size(), 1u);
+    EXPECT_EQ(apart[0].row.status, RowStatus::ok);
+    EXPECT_EQ(apart[0].row.formula, "C2");
+    EXPECT_EQ(apart[0].row.diagnostic,
+              "occupancy-weighted formula C1.5, atoms C2; note: 1 site left out as alternatives "
+              "of disorder parts of higher occupancy");
+}
+
 // A framework with a guest cation in its pores, disordered about a 3-fold axis: a network row,
 // then the guest's row, disordered with its results all the same. The file's moiety formula
 // lists the cation whole; each row says what does not agree with it.
