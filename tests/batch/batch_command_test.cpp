@@ -776,6 +776,30 @@ std::vector<std::string> copiesIn(const Scratch& dir, const std::vector<std::str
     return inputs;
 }
 
+// A network row and a disordered molecule row (cod-2016949) are recorded as any other: resumed,
+// the file is not run again and its results stay as they were.
+TEST(BatchResumeTest, NetworkAndDisorderedRowsAreCurrentWhenResumed) {
+    Scratch dir;
+    const std::vector<std::string> inputs = copiesIn(dir, {"cod-2016949.cif"});
+    const std::vector<std::string> args = {"--molecules", "-o", "out", inputs[0]};
+    const ProcessResult first = molframe::test::runProgram(batch, args, dir.path());
+    EXPECT_EQ(first.status, 1);
+    const std::string summary = dir.read("out/summary.tsv");
+    const std::vector<TsvRow> rows = summaryRows(summary);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].status, "network");
+    EXPECT_EQ(rows[1].status, "disordered");
+    const ino_t results = inodeOf(dir.path() / "out/cod-2016949-m1.dat");
+
+    std::vector<std::string> resumed = {"--resume"};
+    resumed.insert(resumed.end(), args.begin(), args.end());
+    const ProcessResult again = molframe::test::runProgram(batch, resumed, dir.path());
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out, first.out);
+    EXPECT_EQ(dir.read("out/summary.tsv"), summary);
+    EXPECT_EQ(inodeOf(dir.path() / "out/cod-2016949-m1.dat"), results);
+}
+
 // A batch stopped by SIGTERM halfway and resumed ends with the summary, results and records of
 // one run without a stop; what was done before the stop is not done again.
 TEST(BatchResumeTest, ResumeAfterAStopGivesWhatOneUninterruptedRunGives) {
