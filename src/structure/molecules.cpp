@@ -582,8 +582,7 @@ void noteAlternatives(const Alternatives& alternatives, std::vector<std::string>
     const auto count = static_cast<std::size_t>(
         std::count(alternatives.leftOut.begin(), alternatives.leftOut.end(), true));
     if (count == 0) return;
-    notes.push_back(sitesText(count) +
-                    " left out as alternatives of disorder parts of higher occupancy");
+    notes.push_back(sitesText(count) + " left out as alternatives of the disorder parts kept");
 }
 
 /// Where a piece of a negative disorder group lies in a molecule: the operation (its index)

@@ -207,7 +207,7 @@ TEST(BatchStructureTest, AlternativesLeftTogetherMakeTheRowDisordered) {
     EXPECT_EQ(apart[0].row.formula, "C2");
     EXPECT_EQ(apart[0].row.diagnostic,
               "occupancy-weighted formula C1.5, atoms C2; note: 1 site left out as alternatives "
-              "of disorder parts of higher occupancy");
+              "of the disorder parts kept");
 }
 
 // A framework with a guest cation in its pores, disordered about a 3-fold axis: a network row,

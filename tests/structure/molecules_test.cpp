@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "C4 C 0.1 0.25 0.1 -1\nC5 C 0.1 0.1 0.25 -2\nC6 C 0.1 0.1 -0.05 0\n"),
                      {{"C5", {"C1 x,y,z", "C2 x,y,z", "C4 x,y,z", "C5 x,y,z", "C6 x,y,z"}}},
                      {},
-                     {"1 site left out as alternatives of disorder parts of higher occupancy"}},
+                     {"1 site left out as alternatives of the disorder parts kept"}},
         // A mixed site: two sites given at one place are one atom.
         MoleculeCase{"TwoSitesAtOnePlace",
                      cube(p1, "Fe1 Fe 0.5 0.5 0.5 .\nMn1 Mn 0.5 0.5 0.5 .\nCl1 Cl 0.7 0.5 0.5 .\n"),
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "C4 C -0.05 0.1 0.1 3 0.6\nC5 C -0.04 0.13 0.1 4 0.4\n"),
                      {{"C3", {"C1 x,y,z", "C2 x,y,z", "C4 x,y,z"}}},
                      {},
-                     {"2 sites left out as alternatives of disorder parts of higher occupancy"}},
+                     {"2 sites left out as alternatives of the disorder parts kept"}},
         // The minor part in group 1, the major in group 2: occupancy decides, not the number.
         MoleculeCase{"MajorPartInGroupTwo",
                      occupiedCube(p1,
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "C2 C 0.25 0.1 0.1 1 0.25\nC3 C 0.24 0.13 0.1 2 0.75\n"),
                      {{"C2", {"C1 x,y,z", "C3 x,y,z"}}},
                      {},
-                     {"1 site left out as alternatives of disorder parts of higher occupancy"}},
+                     {"1 site left out as alternatives of the disorder parts kept"}},
         // A piece of two atoms of group -1 beside S1 on a 2-fold axis: its image by the axis
         // overlaps it, so the molecule takes it once.
         MoleculeCase{"NegativeGroupOnASpecialPosition",
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "_atom_site_disorder_assembly\n"),
                      {{"C2", {"C1 x,y,z", "C2 x,y,z"}}},
                      {},
-                     {"2 sites left out as alternatives of disorder parts of higher occupancy"}},
+                     {"2 sites left out as alternatives of the disorder parts kept"}},
         // A mixed site: of two sites at one place the one of higher occupancy is kept, though
         // it comes later.
         MoleculeCase{"MixedSiteByOccupancy",
