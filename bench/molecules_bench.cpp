@@ -29,7 +29,7 @@ void BM_ReadCif(benchmark::State& state, const std::string& name) {
     }
 }
 
-/// Every molecule of the structure (or the network verdict), from the imported sites.
+/// Every molecule and network of the structure, from the imported sites.
 void BM_GrowMolecules(benchmark::State& state, const std::string& name) {
     const molframe::tools::ImportedStructure structure =
         molframe::tools::importStructure(corpusText(name), name, std::nullopt);

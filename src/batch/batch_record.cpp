@@ -74,7 +74,7 @@ std::string recordKey(std::string_view version, const std::string& input,
 std::string recordText(const std::string& key, std::span<const RowResult> rows) {
     std::string text = key;
     for (const RowResult& result : rows) {
-        if (result.row.succeeded())
+        if (result.row.hasResults())
             text += resultLine(result.row.results, result.report, result.xyz);
     }
     text += rowsLine;
@@ -109,7 +109,8 @@ std::optional<std::vector<RowResult>> currentRows(const std::filesystem::path& r
 
 bool isRecorded(RowStatus status) {
     return status == RowStatus::ok || status == RowStatus::importFailed ||
-           status == RowStatus::runFailed || status == RowStatus::network;
+           status == RowStatus::runFailed || status == RowStatus::network ||
+           status == RowStatus::disordered;
 }
 
 }  // namespace molframe::tools

@@ -65,8 +65,8 @@ constexpr const char* help =
     "                     ('-': standard output)\n"
     "  --help, --version  this text, or the version\n"
     "\n"
-    "Statuses: ok, import-failed, run-failed, network, crashed, timeout, not-run,\n"
-    "write-failed.\n"
+    "Statuses: ok, disordered (results written; alternative positions left together),\n"
+    "import-failed, run-failed, network, crashed, timeout, not-run, write-failed.\n"
     "Exit status: 0 when all are ok, 1 when some are not, 2 for a bad command line, 128 + the\n"
     "signal when SIGINT, SIGTERM or SIGHUP stopped it (the summary is written all the same).\n";
 
@@ -129,7 +129,7 @@ class Batch {
             // The texts are in their files now; only the report page draws the molecules.
             result.report.clear();
             result.xyz.clear();
-            if (!result.row.succeeded() || !options_.report) result.run.reset();
+            if (!result.row.hasResults() || !options_.report) result.run.reset();
         }
         return encodeStructure(false, rows, options_.report);
     }
@@ -254,7 +254,7 @@ class Batch {
         if (options_.molecules && result.row.molecule.empty()) return;
         const std::string stem = resultStem(stems_[input], result.row.molecule);
         const auto paths = resultPaths(options_.outputDir, stem);
-        if (result.row.succeeded()) {
+        if (result.row.hasResults()) {
             if (const auto clash = inputInTheWay(stem)) {
                 result.row = rowWithoutResults(result.row.file, RowStatus::writeFailed,
                                                clash->string() + ": is an input; not replaced");

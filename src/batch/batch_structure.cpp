@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <new>
 
 #include "frame/frame_handedness.hpp"
@@ -123,22 +124,51 @@ std::vector<RowResult> runAsymmetricUnit(const std::string& input, const std::st
     return {runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes, legacyFrame)};
 }
 
-/// Every distinct molecule as molframe-import --molecule writes it, a row each numbered from 1;
-/// one network row for an extended network.
+/// The parts of a diagnostic joined by "; ", the empty ones left out.
+std::string joinedRemarks(std::initializer_list<std::string> parts) {
+    std::string joined;
+    for (const std::string& part : parts) {
+        if (part.empty()) continue;
+        if (!joined.empty()) joined += "; ";
+        joined += part;
+    }
+    return joined;
+}
+
+/// Every distinct network and molecule as molframe-import --molecule finds them: a network row
+/// for each network, then a row for each molecule numbered from 1, disordered where it holds
+/// alternative positions. Each row's diagnostic says what the file's moiety formula does not
+/// agree with.
 std::vector<RowResult> runMolecules(const std::string& input, const std::string& text,
                                     const std::optional<std::string>& selection, bool legacyFrame) {
     const ImportedMolecules imported = importMolecules(text, input, std::nullopt, false);
-    if (!imported.network.empty()) return {failedRow(input, RowStatus::network, imported.network)};
-    if (imported.molecules.empty()) {
+    if (imported.molecules.empty() && imported.networks.empty()) {
         return {
             failedRow(input, RowStatus::importFailed, input + ": no site to grow a molecule from")};
     }
+    std::string moiety;
+    for (const std::string& difference : imported.moietyCheck) {
+        moiety = joinedRemarks({moiety, difference});
+    }
     std::vector<RowResult> rows;
+    for (const Network& network : imported.networks) {
+        rows.push_back(
+            failedRow(input, RowStatus::network, joinedRemarks({network.description, moiety})));
+        rows.back().row.formula = network.formula;
+    }
     for (std::size_t k = 0; k < imported.molecules.size(); ++k) {
         const MoleculeFile& molecule = imported.molecules[k];
-        rows.push_back(runOnText(input, molecule.structureFile, molecule.atoms, selection,
-                                 imported.notes, legacyFrame));
-        rows.back().row.molecule = std::to_string(k + 1);
+        RowResult result = runOnText(input, molecule.structureFile, molecule.atoms, selection,
+                                     imported.notes, legacyFrame);
+        SummaryRow& row = result.row;
+        row.molecule = std::to_string(k + 1);
+        if (row.succeeded()) {
+            if (!molecule.disorder.empty()) row.status = RowStatus::disordered;
+            row.diagnostic = joinedRemarks({moleculeRemarks(molecule), moiety, row.diagnostic});
+        } else {
+            row.diagnostic = joinedRemarks({row.diagnostic, moiety});
+        }
+        rows.push_back(std::move(result));
     }
     return rows;
 }

@@ -21,14 +21,16 @@ struct RowResult {
 /// Reads the structure file, imports it as molframe-import does by default (the asymmetric
 /// unit), or with `molecules` every distinct molecule as "molframe-import --molecule all" does,
 /// and runs molframe on each with the selection text when one is given, else selecting every
-/// atom. The rows: one for the asymmetric unit, or one per molecule numbered from 1 (most atoms
-/// first); each ok with its results and its molecule, byte for byte those molframe writes in a
-/// folder holding the imported "at.cif" and the selection (every atom is run, where molframe
-/// reads the first 300), or run-failed with the diagnostic. A
-/// file that cannot be imported gives one import-failed row, an extended network (with `molecules`)
-/// one network row that says so, and a failure of the code itself (an exception) one crashed row.
-/// The frame is right-handed (molframe --right-handed) unless `legacyFrame`; an ok row says
-/// which hand its frame has and carries the size and shape descriptors of its selected atoms.
+/// atom. The rows: one for the asymmetric unit, or with `molecules` one network row for each
+/// extended network (its formula, what it reaches) and then one per molecule numbered from 1
+/// (most atoms first); each ok with its results and its molecule, byte for byte those molframe
+/// writes in a folder holding the imported "at.cif" and the selection (disordered when the
+/// molecule holds alternative positions, results all the same), or run-failed with the
+/// diagnostic. A file that cannot be imported gives one import-failed row, and a failure of the
+/// code itself (an exception) one crashed row. Every atom is run, where molframe reads the
+/// first 300. The frame is right-handed (molframe --right-handed) unless `legacyFrame`; an ok
+/// row says which hand its frame has and carries the size and shape descriptors of its
+/// selected atoms.
 std::vector<RowResult> runStructureFile(const std::string& input,
                                         const std::optional<std::string>& selection, bool molecules,
                                         bool legacyFrame = false);

@@ -49,10 +49,10 @@ constexpr std::array<bool, columnCount> onConsole = [] {
     return shown;
 }();
 
-constexpr std::array<std::string_view, 8> statusWords = {"ok",      "import-failed", "run-failed",
+constexpr std::array<std::string_view, 9> statusWords = {"ok",      "import-failed", "run-failed",
                                                          "network", "crashed",       "timeout",
-                                                         "not-run", "write-failed"};
-static_assert(static_cast<std::size_t>(RowStatus::writeFailed) + 1 == statusWords.size(),
+                                                         "not-run", "write-failed",  "disordered"};
+static_assert(static_cast<std::size_t>(RowStatus::disordered) + 1 == statusWords.size(),
               "one word for every status, in the order of RowStatus");
 
 Cells cellsOf(const SummaryRow& row) {

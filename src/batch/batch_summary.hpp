@@ -22,10 +22,11 @@ enum class RowStatus {
     timeout,       ///< no result within the time limit
     notRun,        ///< the batch was stopped by a signal first
     writeFailed,   ///< the results could not be written, or would have replaced an input
+    disordered,    ///< results written, but the molecule holds alternative positions
 };
 
 /// The word of a status in the summary: "ok", "import-failed", "run-failed", "network",
-/// "crashed", "timeout", "not-run", "write-failed".
+/// "crashed", "timeout", "not-run", "write-failed", "disordered".
 std::string_view statusWord(RowStatus status);
 
 /// The status of a word of statusWord; std::nullopt for any other text.
@@ -48,6 +49,8 @@ struct SummaryRow {
     /// writes them; "" for one that is missing
     std::array<std::string, descriptorCount> descriptors = {};
     bool succeeded() const { return status == RowStatus::ok; }
+    /// The row's results are written: it is ok or disordered.
+    bool hasResults() const { return status == RowStatus::ok || status == RowStatus::disordered; }
 };
 
 /// The row of a structure without results: the file, the status and why.

@@ -28,7 +28,8 @@ struct ReportRow {
     std::string npr1;                    ///< the normalised ratio I1/I3 as text, "" when none
     std::string npr2;                    ///< the normalised ratio I2/I3 as text, "" when none
     std::optional<FinishedRun> run;      ///< the molecule to draw; none: no picture
-    bool succeeded() const { return status == "ok"; }
+    /// Its results are written (ok, or disordered with its results all the same).
+    bool succeeded() const { return status == "ok" || status == "disordered"; }
 };
 
 /// A row of the page: the batch's columns, the molecule's formula and whether its pictures,

@@ -143,16 +143,34 @@ void planAsymmetricUnit(const ImportOptions& options, const std::string& text, P
     planStructure(options, options.output, unit.structureFile, unit.atoms, plan);
 }
 
-/// The chosen molecules; false with the message when there is none to write.
+/// Warns of each molecule written that holds alternative positions, and says what else it
+/// should know of it (its occupancy-weighted formula).
+void printMoleculeRemarks(std::ostream& err, const std::string& input, std::size_t number,
+                          const MoleculeFile& molecule) {
+    if (molecule.disorder.empty() && molecule.weightedFormula.empty()) return;
+    err << "molframe-import: " << printableText(input)
+        << (molecule.disorder.empty() ? ": note: molecule " : ": warning: molecule ") << number
+        << ": " << printableText(moleculeRemarks(molecule)) << "\n";
+}
+
+/// The chosen molecules; false with the message when there is none to write. The networks
+/// beside them are named on `err`.
 bool planMolecules(const ImportOptions& options, const std::string& text, Plan& plan,
                    std::ostream& err, std::string& message) {
     const ImportedMolecules imported =
         importMolecules(text, options.input, options.block, options.keepTypeSymbols);
     printNotes(err, options.input, imported.notes);
+    printNotes(err, options.input, imported.moietyCheck);
     const std::size_t count = imported.molecules.size();
-    if (!imported.network.empty()) {
-        message = options.input + ": " + imported.network;
+    if (count == 0 && !imported.networks.empty()) {
+        message = options.input + ":";
+        for (const Network& network : imported.networks) message += " " + network.description + ";";
+        message += " no discrete molecule";
         return false;
+    }
+    for (const Network& network : imported.networks) {
+        err << "molframe-import: " << printableText(options.input)
+            << ": note: " << printableText(network.description) << "; not written\n";
     }
     if (count == 0) {
         message = options.input + ": no site to grow a molecule from";
@@ -167,6 +185,7 @@ bool planMolecules(const ImportOptions& options, const std::string& text, Plan& 
         }
         const MoleculeFile& molecule = imported.molecules[choice.number - 1];
         noteBeyondCapacity(err, options.input, choice.number, molecule.atoms);
+        printMoleculeRemarks(err, options.input, choice.number, molecule);
         planStructure(options, options.output, molecule.structureFile, molecule.atoms, plan);
         return true;
     }
@@ -177,6 +196,7 @@ bool planMolecules(const ImportOptions& options, const std::string& text, Plan& 
         folder += std::to_string(k + 1);
         const MoleculeFile& molecule = imported.molecules[k];
         noteBeyondCapacity(err, options.input, k + 1, molecule.atoms);
+        printMoleculeRemarks(err, options.input, k + 1, molecule);
         planStructure(options, folder / output.filename(), molecule.structureFile, molecule.atoms,
                       plan);
     }

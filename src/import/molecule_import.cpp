@@ -5,6 +5,7 @@
 #include "import/number_text.hpp"
 #include "import/structure_layout.hpp"
 #include "structure/element_symbols.hpp"
+#include "structure/moiety_formula.hpp"
 
 namespace molframe::tools {
 
@@ -30,6 +31,15 @@ ImportedStructure moleculeStructure(const ImportedStructure& crystal, const Mole
     return written;
 }
 
+std::string moleculeRemarks(const MoleculeFile& molecule) {
+    std::string remarks = molecule.disorder;
+    if (!molecule.weightedFormula.empty()) {
+        if (!remarks.empty()) remarks += "; ";
+        remarks += molecule.weightedFormula;
+    }
+    return remarks;
+}
+
 ImportedMolecules importMolecules(std::string_view cifText, const std::string& sourceName,
                                   const std::optional<std::string>& blockName, bool keepTypeSymbols,
                                   const ImportStop& stop) {
@@ -41,14 +51,25 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
     }
     CrystalMolecules found = findMolecules(structure, sourceName, stop);
     imported.notes.insert(imported.notes.end(), found.notes.begin(), found.notes.end());
-    imported.network = found.network;
+    imported.networks = found.networks;
+    std::vector<std::string> formulas;
     for (std::size_t k = 0; k < found.molecules.size(); ++k) {
         checkStop(stop, k, 1);
         const Molecule& molecule = found.molecules[k];
-        imported.molecules.push_back(
-            {formatStructureFile(moleculeStructure(structure, molecule, k + 1)), molecule.formula,
-             molecule.atoms.size()});
+        MoleculeFile file{formatStructureFile(moleculeStructure(structure, molecule, k + 1)),
+                          molecule.formula, molecule.atoms.size(), "", ""};
+        if (molecule.closest) {
+            file.disorder = "disordered: " + closePairText(structure, molecule, *molecule.closest);
+        }
+        if (!molecule.weightedFormula.empty()) {
+            file.weightedFormula = "occupancy-weighted formula " + molecule.weightedFormula +
+                                   ", atoms " + molecule.formula;
+        }
+        imported.molecules.push_back(std::move(file));
+        formulas.push_back(molecule.formula);
     }
+    for (const Network& network : found.networks) formulas.push_back(network.formula);
+    imported.moietyCheck = moietyCheck(structure.moietyFormula, formulas);
     return imported;
 }
 

@@ -30,22 +30,34 @@ struct MoleculeFile {
     std::string structureFile;  ///< the "at.cif" text, as formatStructureFile writes it
     std::string formula;        ///< Hill order, e.g. "C23 H21 N O"
     std::size_t atoms = 0;      ///< atoms in the file (its "kesp.dat": formatSelectAllFile)
+    /// "disordered: <closePairText>" when the molecule holds alternative positions that could
+    /// not be told apart; else "".
+    std::string disorder;
+    /// "occupancy-weighted formula C5 H4.5 O0.5, atoms C5 H5 O" when the two differ; else "".
+    std::string weightedFormula;
 };
+
+/// What the diagnostic of a molecule says of it: its disorder and weighted formula, joined
+/// by "; "; "" when neither is said.
+std::string moleculeRemarks(const MoleculeFile& molecule);
 
 /// What importMolecules finds in one structure file.
 struct ImportedMolecules {
     std::vector<MoleculeFile> molecules;  ///< distinct molecules, most atoms first
-    /// Not empty for an extended network: the sentence that says so; molecules is then empty.
-    std::string network;
+    std::vector<Network> networks;        ///< distinct extended networks, beside the molecules
     /// The notes of the import and of the molecules, one line each, in that order.
     std::vector<std::string> notes;
+    /// Where the file's _chemical_formula_moiety and the formulas found differ (moietyCheck);
+    /// empty when they agree or the file states none.
+    std::vector<std::string> moietyCheck;
 };
 
 /// Reads the CIF text as importStructure does (sourceName names it in messages, blockName picks
 /// the data block), writes type symbols with a charge or suffix as element symbols unless
-/// keepTypeSymbols, and grows its molecules (findMolecules): their structure files numbered
-/// from 1 in the order of CrystalMolecules::molecules, or the network verdict. No molecule and
-/// no verdict when no site is left to grow from. Throws ImportError as importStructure and
+/// keepTypeSymbols, and grows its molecules and networks (findMolecules): the molecules'
+/// structure files numbered from 1 in the order of CrystalMolecules::molecules, the networks
+/// beside them, and the check against the file's moiety formula. Neither when no site is left
+/// to grow from. Throws ImportError as importStructure and
 /// findMolecules do, ImportStopped when `stop` is requested on the way.
 ImportedMolecules importMolecules(std::string_view cifText, const std::string& sourceName,
                                   const std::optional<std::string>& blockName, bool keepTypeSymbols,

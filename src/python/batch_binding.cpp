@@ -183,7 +183,10 @@ Each row holds the fields of molframe-batch's summary (file, molecule, formula, 
 VV, handedness, the size and shape descriptors span_VL ... asphericity, status, diagnostic,
 note): a file that cannot be read, imported or run is a row with its
 status ("import-failed", "run-failed", "network", "crashed") and diagnostic, never an
-exception. Warnings and notes are in the diagnostic column, not raised as warnings.
+exception. With molecules, a network is a row of its own (its formula, status "network") beside
+the rows of the molecules in its pores, and a molecule that still holds alternative positions
+of disorder is "disordered" (its numbers all the same; the diagnostic names the closest pair).
+Warnings and notes are in the diagnostic column, not raised as warnings.
 
 >>> import glob, molframe
 >>> summary = molframe.batch(sorted(glob.glob("tests/data/corpus/*.cif")))

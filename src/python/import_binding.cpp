@@ -20,10 +20,13 @@ namespace molframe::python {
 
 namespace {
 
-/// What one import gives: the structure files with their notes, or the diagnostic that ends it.
+/// What one import gives: the structure files with what the importer says of them, or the
+/// diagnostic that ends it.
 struct ImportOutcome {
     std::vector<tools::MoleculeFile> files;  ///< the asymmetric unit alone, or the molecules
-    std::vector<std::string> notes;
+    /// As molframe-import prints them, without its name and the source: "note: ..." or
+    /// "warning: ...", in its order.
+    std::vector<std::string> messages;
     std::string failure;  ///< "" when the import went through
 };
 
@@ -34,7 +37,30 @@ struct ImportRequest {
     std::optional<std::string> block;
     bool molecules = false;  ///< --molecule: the molecules instead of the asymmetric unit
     bool keepTypeSymbols = false;
+    std::size_t chosen = 0;  ///< the molecule asked for, from 1; 0 for all of them
 };
+
+/// The messages of a molecule import as molframe-import prints them for the molecules asked
+/// for: notes, differences from the moiety formula, the networks beside the molecules, then
+/// what is said of each molecule asked for (a warning for alternative positions left together).
+void moleculeMessages(const tools::ImportedMolecules& imported, std::size_t chosen,
+                      ImportOutcome& outcome) {
+    for (const std::string& note : imported.notes) outcome.messages.push_back("note: " + note);
+    for (const std::string& note : imported.moietyCheck)
+        outcome.messages.push_back("note: " + note);
+    if (imported.molecules.empty()) return;
+    for (const tools::Network& network : imported.networks) {
+        outcome.messages.push_back("note: " + network.description + "; not written");
+    }
+    for (std::size_t k = 0; k < imported.molecules.size(); ++k) {
+        const tools::MoleculeFile& file = imported.molecules[k];
+        const std::string remarks = tools::moleculeRemarks(file);
+        if ((chosen != 0 && chosen != k + 1) || remarks.empty()) continue;
+        outcome.messages.push_back(
+            (file.disorder.empty() ? "note: molecule " : "warning: molecule ") +
+            std::to_string(k + 1) + ": " + remarks);
+    }
+}
 
 /// The import, without Python: the calling thread may have released the GIL. ImportStopped
 /// when `stop` is requested on the way.
@@ -44,16 +70,20 @@ ImportOutcome runImport(const ImportRequest& request, const tools::ImportStop& s
         if (!request.molecules) {
             tools::ImportedAsymmetricUnit unit = tools::importAsymmetricUnit(
                 request.text, request.source, request.block, request.keepTypeSymbols);
-            outcome.notes = std::move(unit.notes);
-            outcome.files.push_back({std::move(unit.structureFile), "", unit.atoms});
+            for (const std::string& note : unit.notes) outcome.messages.push_back("note: " + note);
+            outcome.files.push_back({std::move(unit.structureFile), "", unit.atoms, "", ""});
             return outcome;
         }
         tools::ImportedMolecules imported = tools::importMolecules(
             request.text, request.source, request.block, request.keepTypeSymbols, stop);
-        outcome.notes = std::move(imported.notes);
+        moleculeMessages(imported, request.chosen, outcome);
         outcome.files = std::move(imported.molecules);
-        if (!imported.network.empty()) {
-            outcome.failure = request.source + ": " + imported.network;
+        if (outcome.files.empty() && !imported.networks.empty()) {
+            outcome.failure = request.source + ":";
+            for (const tools::Network& network : imported.networks) {
+                outcome.failure += " " + network.description + ";";
+            }
+            outcome.failure += " no discrete molecule";
         } else if (outcome.files.empty()) {
             outcome.failure = request.source + ": no site to grow a molecule from";
         }
@@ -88,13 +118,14 @@ ImportOutcome importInterruptibly(const ImportRequest& request) {
     }
 }
 
-/// Imports with the GIL released (a Ctrl-C stops it); the notes go out as MolframeWarnings
-/// ("<source>: note: ..."), as molframe-import prints them; a failure raises InputError.
+/// Imports with the GIL released (a Ctrl-C stops it); the notes and warnings go out as
+/// MolframeWarnings ("<source>: note: ...", "<source>: warning: ..."), as molframe-import
+/// prints them; a failure raises InputError.
 ImportOutcome importRequested(const ImportRequest& request) {
     ImportOutcome outcome = importInterruptibly(request);
     std::vector<std::string> notes;
-    for (const std::string& note : outcome.notes)
-        notes.push_back(request.source + ": note: " + note);
+    for (const std::string& message : outcome.messages)
+        notes.push_back(request.source + ": " + message);
     warnAll(notes, 1);
     if (!outcome.failure.empty()) raiseInputError({outcome.failure, request.source, "", {}});
     return outcome;
@@ -109,14 +140,18 @@ ImportRequest importRequest(const py::object& source, bool isText, const std::st
             throw py::type_error("text must be a str, not " +
                                  std::string(py::str(py::type::of(source).attr("__name__"))));
         }
-        return {textBytes(source), name, block, molecules, keepTypeSymbols};
+        return {textBytes(source), name, block, molecules, keepTypeSymbols, 0};
     }
     // A str holding a line end is the CIF itself, as run() takes its structure.
     const bool heldText =
         py::isinstance<py::str>(source) && textBytes(source).find('\n') != std::string::npos;
     if (heldText) return importRequest(source, true, "<text>", block, molecules, keepTypeSymbols);
-    return {fileBytes(source), textBytes(py::module_::import("os").attr("fsdecode")(source)), block,
-            molecules, keepTypeSymbols};
+    return {fileBytes(source),
+            textBytes(py::module_::import("os").attr("fsdecode")(source)),
+            block,
+            molecules,
+            keepTypeSymbols,
+            0};
 }
 
 /// The molecule number of import_cif's molecule argument: "largest" is 1.
@@ -145,6 +180,7 @@ py::str importedStructure(ImportRequest request, const py::object& molecule) {
     // 0: the asymmetric unit, the one file of a plain import.
     const size_t number = molecule.is_none() ? 0 : moleculeNumber(molecule);
     request.molecules = number != 0;
+    request.chosen = number;
     const ImportOutcome outcome = importRequested(request);
     if (number > outcome.files.size()) {
         const std::string& source = request.source;
@@ -218,8 +254,12 @@ constexpr const char* moleculesDoc =
 Each distinct molecule once, most atoms first, grown from the asymmetric unit by the space
 group's operations and lattice translations as molframe-import --molecule does; the formula in
 Hill order ("C23 H21 N O"). block and keep_type_symbols as for import_cif; notes come as
-MolframeWarnings. molecules_text() takes the CIF's text instead of its path. Raises InputError for an extended network (a framework, a chain, a layer: no
-discrete molecule) or a structure with no site to grow from, as molframe-import does.
+MolframeWarnings, among them the networks beside the molecules, the differences from the
+file's moiety formula, and a warning ("<path>: warning: molecule N: disordered: ...") for a
+molecule that still holds alternative positions (the batch's status "disordered").
+molecules_text() takes the CIF's text instead of its path. Raises InputError when the structure holds only extended networks (a
+framework, a chain, a layer: no discrete molecule) or has no site to grow from, as
+molframe-import does.
 
 >>> import molframe
 >>> [formula for text, formula in molframe.molecules("tests/data/corpus/cod-1000004.cif")]

@@ -62,12 +62,14 @@ constexpr int columnX = 0;
 constexpr int columnLabel = 3;
 constexpr int columnType = 4;
 constexpr int columnDisorderGroup = 5;
+constexpr int columnOccupancy = 6;
 
 /// The atom-site table of the block with the three fractional coordinates and, when present,
-/// the labels, type symbols and disorder groups; not ok() when the block has no such table.
+/// the labels, type symbols, disorder groups and occupancies; not ok() when the block has no such
+/// table.
 cif::Table siteTable(cif::Block& block) {
-    const std::vector<std::string> tags = {"fract_x", "fract_y",      "fract_z",
-                                           "?label",  "?type_symbol", "?disorder_group"};
+    const std::vector<std::string> tags = {"fract_x",      "fract_y",         "fract_z",   "?label",
+                                           "?type_symbol", "?disorder_group", "?occupancy"};
     const bool underscored = block.find("_atom_site_", tags).ok();
     return block.find(underscored ? "_atom_site_" : "_atom_site.", tags);
 }
@@ -222,7 +224,8 @@ std::vector<ImportedSite> readSites(cif::Table& table, std::vector<std::string>&
             continue;
         }
         sites.push_back({*label, *type, *coordinates[0], *coordinates[1], *coordinates[2],
-                         rowValue(row, columnDisorderGroup).value_or("")});
+                         rowValue(row, columnDisorderGroup).value_or(""),
+                         rowValue(row, columnOccupancy).value_or("")});
     }
     noteRepairs(repairs, rows, notes);
     return sites;
@@ -312,6 +315,8 @@ ImportedStructure importStructure(std::string_view cifText, const std::string& s
     }
     structure.sites = readSites(table, structure.notes);
     structure.symmetry = readSymmetry(block);
+    structure.moietyFormula =
+        firstValue(block, {"_chemical_formula_moiety", "_chemical_formula.moiety"});
     return structure;
 }
 

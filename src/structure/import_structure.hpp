@@ -19,6 +19,7 @@ struct ImportedSite {
     std::string typeSymbol;     ///< quotes taken off; never empty
     std::string x, y, z;        ///< fractional coordinates, the texts as written (uncertainty kept)
     std::string disorderGroup;  ///< _atom_site_disorder_group as written; "" when absent or null
+    std::string occupancy;      ///< _atom_site_occupancy as written; "" when absent or null
 };
 
 /// What the structure file says of its symmetry, as texts; each empty when not given.
@@ -35,6 +36,7 @@ struct ImportedStructure {
     std::array<std::string, 6> cellTexts;  ///< a, b, c, alpha, beta, gamma as written
     std::vector<ImportedSite> sites;       ///< in the order of the atom-site loop
     SymmetryTexts symmetry;                ///< for growing whole molecules
+    std::string moietyFormula;             ///< _chemical_formula_moiety; "" when not given
     std::vector<std::string> notes;        ///< what was supplied or left out, one line each
     std::string sourceName;                ///< the file read, as messages name it
 };

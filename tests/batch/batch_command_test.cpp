@@ -321,7 +321,8 @@ TEST(BatchCommandTest, AFifoWhereTheReportPageGoesIsRefused) {
 }
 
 // --report: the page of the summary with a picture and its thumbnail for each row that went
-// through, each molecule in its own row with its number and formula, the failed row marked.
+// through (the guest beside the network included), each molecule in its own row with its
+// number and formula, the failed row marked.
 TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
     Scratch dir;
     dir.write("broken.cif", "data_b\n_cell_length_a 1\nloop_\n_a\n_b\n1 2 3\n");
@@ -337,7 +338,8 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
     EXPECT_EQ(page.find("<script src"), std::string::npos);  // nothing from the network
     EXPECT_EQ(page.find("<link"), std::string::npos);
     for (const TsvRow& row : rows) {
-        const bool ok = row.status == "ok";
+        // A disordered molecule has its results, and its picture, all the same.
+        const bool ok = row.status == "ok" || row.status == "disordered";
         EXPECT_EQ(dir.exists("out/" + row.results + ".svg"), ok && !row.results.empty())
             << row.results;
         EXPECT_EQ(dir.exists("out/thumbnails/" + row.results + ".svg"), ok && !row.results.empty())
@@ -357,8 +359,8 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
 }
 
 // Every molecule of each file: a row and results each, the same as molframe-import --molecule
-// all and molframe give; a network is one row; an earlier batch's molecules beyond those found
-// now are removed.
+// all and molframe give; a network is one row, and the guest beside it a molecule (disordered,
+// with its results); an earlier batch's molecules beyond those found now are removed.
 TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     Scratch dir;
     fs::create_directory(dir.path() / "out");
@@ -372,9 +374,9 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     EXPECT_EQ(result.status, 1);  // a network is no molecule to run
 
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     const std::pair<std::string, std::string> molecules[] = {
-        {names[0], "1"}, {names[0], "2"}, {names[1], ""}, {names[2], "1"}};
+        {names[0], "1"}, {names[0], "2"}, {names[1], ""}, {names[1], "1"}, {names[2], "1"}};
     std::vector<std::string> written;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_EQ(rows[k].file, corpus(molecules[k].first)) << k;
@@ -382,8 +384,10 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     }
     EXPECT_EQ(rows[2].status, "network");
     EXPECT_EQ(rows[2].results, "");
-    EXPECT_EQ(rows[3].formula, "C58 H60 Cu2 I2 P4");
-    for (const std::string& name : {names[0], names[2]}) {
+    EXPECT_EQ(rows[3].status, "disordered");
+    EXPECT_EQ(rows[3].results, "cod-2016949-m1");
+    EXPECT_EQ(rows[4].formula, "C58 H60 Cu2 I2 P4");
+    for (const std::string& name : names) {
         Scratch run;
         const ProcessResult imported = molframe::test::runProgram(
             importer, {"--molecule", "all", "--kesp", "all", corpus(name), "-o", "at.cif"},
@@ -399,12 +403,13 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
         }
     }
     EXPECT_EQ(rows[0].results, "cod-1000006-m1");
-    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(written.size(), 4u);
     EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
 }
 
-/// A molecule of 400 atoms known by construction: an elliptical helix (radii 6 and 3 Å, 24
-/// atoms a turn, 4 Å a turn) of C, N and O, each 0.8 to 1.6 Å from the next, in a monoclinic
+/// A molecule of 400 atoms known by construction: an elliptical helix (radii 6 and 4 Å, 24
+/// atoms a turn, 4 Å a turn) of C, N and O, each 1.07 to 1.57 Å from the next and 2.1 Å or more
+/// from the others (no alternatives, no bonds across the turns), in a monoclinic
 /// cell of 100 Å edges. Its atom rows are written in the layout molframe reads, coordinates with
 /// five decimals; `atoms` are those coordinates.
 std::string helixOf400Atoms(molframe::test::FractionalAtoms& atoms) {
@@ -417,7 +422,7 @@ std::string helixOf400Atoms(molframe::test::FractionalAtoms& atoms) {
     for (int i = 0; i < 400; ++i) {
         const double turn = 2.0 * pi * i / 24.0;
         const double x = 50.0 + 6.0 * std::cos(turn);
-        const double y = 50.0 + 3.0 * std::sin(turn);
+        const double y = 50.0 + 4.0 * std::sin(turn);
         const double z = 15.0 + 4.0 * i / 24.0;
         // Fractional from Cartesian: z = c sin(beta) fz, x = a fx + c cos(beta) fz.
         const double fz = z / (100.0 * std::sin(beta));
@@ -434,11 +439,11 @@ std::string helixOf400Atoms(molframe::test::FractionalAtoms& atoms) {
     return text + "loop_\n_atom_type_symbol\nC\nN\nO\n";
 }
 
-/// Checks the one molecule row of a structure: every atom, in the row and in its XYZ file, and
-/// the extents of a double-precision computation to within 1E-3 Å.
+/// Checks the one molecule row of a structure: its status, every atom, in the row and in its XYZ
+/// file, and the extents of a double-precision computation to within 1E-3 Å.
 void expectWholeMolecule(const TsvRow& row, const std::string& xyz,
-                         const molframe::test::FractionalAtoms& atoms) {
-    EXPECT_EQ(row.status, "ok") << row.diagnostic;
+                         const molframe::test::FractionalAtoms& atoms, const std::string& status) {
+    EXPECT_EQ(row.status, status) << row.diagnostic;
     EXPECT_EQ(row.atoms, std::to_string(atoms.fractional.size()));
     EXPECT_EQ(atomsOfXyz(xyz), row.atoms);
     EXPECT_EQ(std::count(xyz.begin(), xyz.end(), '\n'), int64_t(atoms.fractional.size()) + 2);
@@ -461,7 +466,7 @@ TEST(BatchCommandTest, AMoleculeOfMoreThanThreeHundredAtomsRunsWhole) {
     ASSERT_GE(rows.size(), 2u) << result.err;
     EXPECT_EQ(rows[0].file, "helix.cif");
     EXPECT_EQ(rows[0].molecule, "1");
-    expectWholeMolecule(rows[0], dir.read("out/helix-m1.xyz"), helix);
+    expectWholeMolecule(rows[0], dir.read("out/helix-m1.xyz"), helix, "ok");
 
     Scratch run;
     const ProcessResult imported = molframe::test::runProgram(
@@ -471,7 +476,9 @@ TEST(BatchCommandTest, AMoleculeOfMoreThanThreeHundredAtomsRunsWhole) {
     EXPECT_GT(largest.fractional.size(), 300u);
     EXPECT_EQ(rows[1].file, corpus("cod-1503204.cif"));
     EXPECT_EQ(rows[1].molecule, "1");
-    expectWholeMolecule(rows[1], dir.read("out/cod-1503204-m1.xyz"), largest);
+    // Its partial occupancies without groups leave alternative positions in it: it is run whole
+    // all the same, and said to be disordered.
+    expectWholeMolecule(rows[1], dir.read("out/cod-1503204-m1.xyz"), largest, "disordered");
     EXPECT_EQ(rows[1].diagnostic.find("molframe reads"), std::string::npos) << rows[1].diagnostic;
 }
 
@@ -900,6 +907,30 @@ std::vector<std::string> copiesIn(const Scratch& dir, const std::vector<std::str
         inputs.push_back("in/" + name);
     }
     return inputs;
+}
+
+// A network row and a disordered molecule row (cod-2016949) are recorded as any other: resumed,
+// the file is not run again and its results stay as they were.
+TEST(BatchResumeTest, NetworkAndDisorderedRowsAreCurrentWhenResumed) {
+    Scratch dir;
+    const std::vector<std::string> inputs = copiesIn(dir, {"cod-2016949.cif"});
+    const std::vector<std::string> args = {"--molecules", "-o", "out", inputs[0]};
+    const ProcessResult first = molframe::test::runProgram(batch, args, dir.path());
+    EXPECT_EQ(first.status, 1);
+    const std::string summary = dir.read("out/summary.tsv");
+    const std::vector<TsvRow> rows = summaryRows(summary);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].status, "network");
+    EXPECT_EQ(rows[1].status, "disordered");
+    const ino_t results = inodeOf(dir.path() / "out/cod-2016949-m1.dat");
+
+    std::vector<std::string> resumed = {"--resume"};
+    resumed.insert(resumed.end(), args.begin(), args.end());
+    const ProcessResult again = molframe::test::runProgram(batch, resumed, dir.path());
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out, first.out);
+    EXPECT_EQ(dir.read("out/summary.tsv"), summary);
+    EXPECT_EQ(inodeOf(dir.path() / "out/cod-2016949-m1.dat"), results);
 }
 
 // A batch stopped by SIGTERM halfway and resumed ends with the summary, results and records of

@@ -120,7 +120,7 @@ TEST(BatchRecordTest, OnlyRowsThatAnyRunGivesAgainAreRecorded) {
     const std::pair<RowStatus, bool> cases[] = {
         {RowStatus::ok, true},      {RowStatus::importFailed, true}, {RowStatus::runFailed, true},
         {RowStatus::network, true}, {RowStatus::crashed, false},     {RowStatus::timeout, false},
-        {RowStatus::notRun, false}, {RowStatus::writeFailed, false},
+        {RowStatus::notRun, false}, {RowStatus::writeFailed, false}, {RowStatus::disordered, true},
     };
     for (const auto& [status, recorded] : cases) {
         EXPECT_EQ(isRecorded(status), recorded) << statusWord(status);

@@ -180,16 +180,69 @@ TEST(BatchStructureTest, WithMoleculesEachMoleculeIsARowNumberedFromOne) {
     EXPECT_EQ(dimer[0].row.atoms, "126");
 }
 
-TEST(BatchStructureTest, WithMoleculesAnExtendedNetworkIsOneRowThatSaysSo) {
+// C2 with two positions of half occupancy and no disorder group: the molecule holds both, so
+// its row is disordered, with the results of molframe all the same and the diagnostic naming
+// the pair; the same structure with the second position in a group of its own is ok.
+TEST(BatchStructureTest, AlternativesLeftTogetherMakeTheRowDisordered) {
+    const std::string head =
+        "data_half\n" + molframe::test::cellLines({"10", "10", "10", "90", "90", "90"}) +
+        "loop_\n_space_group_symop_operation_xyz\nx,y,z\n" + molframe::test::atomSiteColumns() +
+        "_atom_site_occupancy\n_atom_site_disorder_group\n";
+    const std::vector<RowResult> together = runStructureText(
+        "half.cif",
+        head + "C1 C 0.1 0.1 0.1 1 .\nC2 C 0.25 0.1 0.1 0.5 .\nC2A C 0.255 0.13 0.1 0.5 .\n",
+        std::nullopt, true);
+    ASSERT_EQ(together.size(), 1u);
+    EXPECT_EQ(together[0].row.status, RowStatus::disordered);
+    EXPECT_EQ(together[0].row.atoms, "3");
+    EXPECT_EQ(together[0].row.diagnostic,
+              "disordered: C2 and C2A are 0.30 A apart, closer than 0.6 times the sum of their "
+              "covalent radii (0.88 A); occupancy-weighted formula C2, atoms C3");
+    EXPECT_NE(together[0].report, "");
+    EXPECT_NE(together[0].xyz, "");
+
+    const std::vector<RowResult> apart = runStructureText(
+        "half.cif",
+        head + "C1 C 0.1 0.1 0.1 1 .\nC2 C 0.25 0.1 0.1 0.5 1\nC2A C 0.255 0.13 0.1 0.5 2\n",
+        std::nullopt, true);
+    ASSERT_EQ(apart.size(), 1u);
+    EXPECT_EQ(apart[0].row.status, RowStatus::ok);
+    EXPECT_EQ(apart[0].row.formula, "C2");
+    EXPECT_EQ(apart[0].row.diagnostic,
+              "occupancy-weighted formula C1.5, atoms C2; note: 1 site left out as alternatives "
+              "of the disorder parts kept");
+}
+
+// A framework with a guest cation in its pores, disordered about a 3-fold axis: a network row,
+// then the guest's row, disordered with its results all the same. The file's moiety formula
+// lists the cation whole; each row says what does not agree with it.
+TEST(BatchStructureTest, WithMoleculesANetworkRowAndItsGuestsRows) {
     const std::string input = molframe::test::corpusPath("cod-2016949.cif").string();
     const std::vector<RowResult> results = runStructureFile(input, std::nullopt, true);
-    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results.size(), 2u);
+    const std::string moiety =
+        "moiety formula lists C2 H8 N; not found; found C2 H24 N3, not in the moiety formula";
     EXPECT_EQ(results[0].row.status, RowStatus::network);
     EXPECT_EQ(results[0].row.molecule, "");
+    EXPECT_EQ(results[0].row.formula, "C6 H6 Al Na O12");
     EXPECT_EQ(results[0].row.diagnostic,
-              "extended network: the atoms bonded to Al1 reach its lattice translate, so the "
-              "structure has no discrete molecule");
+              "extended network C6 H6 Al Na O12, a framework: the atoms bonded to Al1 reach their "
+              "own lattice translates along 3 independent directions; " +
+                  moiety);
     EXPECT_EQ(results[0].report, "");
+
+    EXPECT_EQ(results[1].row.status, RowStatus::disordered);
+    EXPECT_EQ(results[1].row.molecule, "1");
+    EXPECT_EQ(results[1].row.formula, "C2 H24 N3");
+    EXPECT_EQ(results[1].row.diagnostic,
+              "disordered: H2C and H2A (-y+1,x-y,z) are 0.18 A apart, closer than 0.6 times the "
+              "sum of their covalent radii (0.37 A); occupancy-weighted formula C2 H8 N, atoms "
+              "C2 H24 N3; " +
+                  moiety);
+    EXPECT_TRUE(results[1].row.hasResults());
+    EXPECT_NE(results[1].report, "");
+    EXPECT_NE(results[1].xyz, "");
+    EXPECT_TRUE(results[1].run.has_value());
 }
 
 }  // namespace

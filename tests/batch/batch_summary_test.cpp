@@ -105,14 +105,16 @@ TEST(BatchSummaryTest, TsvHasAHeadingOneLinePerRowAndEmptyFieldsForTheUnknown) {
 
 TEST(BatchSummaryTest, EveryStatusIsOneWordThatReadsBack) {
     const RowStatus statuses[] = {
-        RowStatus::ok,      RowStatus::importFailed, RowStatus::runFailed,  RowStatus::crashed,
-        RowStatus::timeout, RowStatus::notRun,       RowStatus::writeFailed};
+        RowStatus::ok,          RowStatus::importFailed, RowStatus::runFailed,
+        RowStatus::crashed,     RowStatus::timeout,      RowStatus::notRun,
+        RowStatus::writeFailed, RowStatus::network,      RowStatus::disordered};
     for (const RowStatus status : statuses) {
         const std::string_view word = statusWord(status);
         EXPECT_EQ(word.find_first_of(" \t"), std::string_view::npos) << word;
         EXPECT_EQ(statusOfWord(word), status) << word;
     }
     EXPECT_EQ(statusWord(RowStatus::writeFailed), "write-failed");
+    EXPECT_EQ(statusWord(RowStatus::disordered), "disordered");
     EXPECT_FALSE(statusOfWord("import failed").has_value());
     EXPECT_FALSE(statusOfWord("").has_value());
 }

@@ -179,6 +179,38 @@ TEST(ImportMoleculeTest, AllWritesOneFolderPerMoleculeBesideTheOutput) {
     EXPECT_EQ(dir.read("run/m2/kesp.dat"), "\n3 0\n");
 }
 
+// A water in the pore of a framework (Si and O along each edge of a small cell), and a
+// molecule whose C2 has two positions of half occupancy and no disorder group: the molecules
+// are written, the network is named, and the molecule holding both positions is warned of.
+TEST(ImportMoleculeTest, AllNamesTheNetworksAndWarnsOfAlternatives) {
+    const std::string p1Loop = "loop_\n_space_group_symop_operation_xyz\nx,y,z\n";
+    Scratch dir;
+    dir.write("pore.cif", "data_pore\n" +
+                              molframe::test::cellLines({"3.2", "3.2", "3.2", "90", "90", "90"}) +
+                              p1Loop + molframe::test::atomSiteColumns() +
+                              "Si1 Si 0 0 0\nO1 O 0.5 0 0\nO2 O 0 0.5 0\nO3 O 0 0 0.5\n"
+                              "O9 O 0.5 0.5 0.5\n");
+    dir.write("half.cif", "data_half\n" +
+                              molframe::test::cellLines({"10", "10", "10", "90", "90", "90"}) +
+                              p1Loop + molframe::test::atomSiteColumns() +
+                              "_atom_site_occupancy\nC1 C 0.1 0.1 0.1 1\n"
+                              "C2 C 0.25 0.1 0.1 0.5\nC2A C 0.255 0.13 0.1 0.5\n");
+    ProcessResult result = runImporter(dir, {"--molecule", "all", "pore.cif"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "molframe-import: pore.cif: note: extended network O3 Si, a framework: the atoms "
+              "bonded to Si1 reach their own lattice translates along 3 independent directions; "
+              "not written\n");
+    EXPECT_NE(dir.read("m1/at.cif").find("O9 O 0.5 0.5 0.5"), std::string::npos);
+
+    result = runImporter(dir, {"--molecule", "1", "half.cif", "-o", "-"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "molframe-import: half.cif: warning: molecule 1: disordered: C2 and C2A are 0.30 A "
+              "apart, closer than 0.6 times the sum of their covalent radii (0.88 A); "
+              "occupancy-weighted formula C2, atoms C3\n");
+    EXPECT_NE(result.out.find("C2A C 0.255 0.13 0.1"), std::string::npos);
+}
 TEST(ImportMoleculeTest, KeepTypeSymbolsKeepsTheTextOfTheFile) {
     Scratch dir;
     dir.write("hw.cif", halfAndWater);
@@ -445,8 +477,9 @@ INSTANTIATE_TEST_SUITE_P(
             "unknownOption", {"-x", "a.cif"}, "molframe-import: unknown option -x\n" + usageLine},
         FailureCase{"network",
                     {"--molecule", "all", "--kesp", "all", "chain.cif"},
-                    "molframe-import: chain.cif: extended network: the atoms bonded to Cu1 reach "
-                    "its lattice translate, so the structure has no discrete molecule\n"},
+                    "molframe-import: chain.cif: extended network Cl Cu, a chain: the atoms "
+                    "bonded to Cu1 reach their own lattice translates along 1 direction; no "
+                    "discrete molecule\n"},
         FailureCase{"noSuchMolecule",
                     {"--molecule", "3", "--kesp", "all", "hw.cif"},
                     typeNote + "molframe-import: hw.cif: no molecule 3: the structure has 2\n"},

@@ -54,7 +54,7 @@ TEST(ImportMoleculesTest, FilesFormulaeAndNotesForACaller) {
     EXPECT_EQ(molecule.atoms, 4u);
     EXPECT_NE(molecule.structureFile.find("data_half_molecule_1\n"), std::string::npos);
     EXPECT_NE(molecule.structureFile.find("C1 C 0.42500 0.50000 0.50000 . .\n"), std::string::npos);
-    EXPECT_TRUE(imported.network.empty());
+    EXPECT_TRUE(imported.networks.empty());
     EXPECT_EQ(imported.notes, std::vector<std::string>{
                                   "type symbols written as element symbols: C4+ as C, O2- as O"});
 
@@ -63,15 +63,15 @@ TEST(ImportMoleculesTest, FilesFormulaeAndNotesForACaller) {
     EXPECT_NE(kept.molecules[0].structureFile.find("C1 C4+ 0.42500"), std::string::npos);
 }
 
-TEST(ImportMoleculesTest, ANetworkHasNoMolecule) {
+TEST(ImportMoleculesTest, ANetworkIsNoMolecule) {
     const std::string chain =
         "data_chain\n" + molframe::test::cellLines({"2.6", "10", "10", "90", "90", "90"}) +
         molframe::test::atomSiteColumns() + "Cu1 Cu 0 0 0\nCl1 Cl 0.5 0.1 0\n";
     const ImportedMolecules imported = importMolecules(chain, "chain.cif", std::nullopt, false);
     EXPECT_TRUE(imported.molecules.empty());
-    EXPECT_EQ(imported.network,
-              "extended network: the atoms bonded to Cu1 reach its lattice translate, so the "
-              "structure has no discrete molecule");
+    ASSERT_EQ(imported.networks.size(), 1u);
+    EXPECT_EQ(imported.networks[0].formula, "Cl Cu");
+    EXPECT_EQ(imported.networks[0].translations, 1);
 }
 
 // A molecule of more atoms than molframe reads is written whole and without a note: the note

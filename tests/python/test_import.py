@@ -117,9 +117,11 @@ def test_missing_cif_is_file_not_found(tmp_path):
 
 
 def tool_notes(stderr):
-    """The note lines of molframe-import's standard error, without its name in front."""
+    """The note and warning lines of molframe-import's standard error, without its name in
+    front."""
     prefix = "molframe-import: "
-    return [line[len(prefix):] for line in stderr.splitlines() if ": note: " in line]
+    return [line[len(prefix):] for line in stderr.splitlines()
+            if ": note: " in line or ": warning: " in line]
 
 
 @pytest.mark.parametrize("cif", CORPUS, ids=lambda p: p.name)
@@ -139,7 +141,9 @@ def test_molecules_are_the_files_of_molecule_all(cif, tmp_path):
     # The tool alone says that molframe reads the first 300 atoms of a molecule of more.
     beyond = [f"{cif}: note: molecule {k}: {atom_rows(text)} atoms written; molframe reads the "
               "first 300" for k, (text, _) in enumerate(molecules, 1) if atom_rows(text) > 300]
-    assert [str(w.message) for w in caught] + beyond == tool_notes(tool.stderr)
+    notes = tool_notes(tool.stderr)
+    assert [note for note in notes if note in beyond] == beyond
+    assert [str(w.message) for w in caught] == [note for note in notes if note not in beyond]
     assert all(formula for _, formula in molecules)
 
 
@@ -147,7 +151,8 @@ MOLECULE_CHOICES = [
     ("largest", "cod-1000004.cif", "largest", ["--molecule", "largest"]),
     ("second", "cod-1100846.cif", 2, ["--molecule", "2"]),
     ("no such molecule", "cod-1000004.cif", 2, ["--molecule", "2"]),
-    ("network", "cod-2016949.cif", 1, ["--molecule", "1"]),
+    ("guest beside a network", "cod-2016949.cif", 1, ["--molecule", "1"]),
+    ("network alone", "cod-1000005.cif", 1, ["--molecule", "1"]),
     ("charged type symbols as elements", "cod-1000035.cif", None, []),
     ("charged type symbols kept", "cod-1000035.cif", None, ["--keep-type-symbols"]),
     ("molecule, type symbols kept", "cod-1100979.cif", "largest",
@@ -250,3 +255,20 @@ def test_ctrl_c_stops_a_long_import(call, tmp_path):
     # Not a measure of speed: the import alone takes many seconds, so an import that was not
     # stopped would raise only after it.
     assert time.monotonic() - started < 5
+
+
+def test_a_guest_beside_a_network_is_a_molecule_and_its_disorder_is_said():
+    path = CORPUS[0].parent / "cod-2016949.cif"
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        molecules = molframe.molecules(path)
+    assert [formula for _, formula in molecules] == ["C2 H24 N3"]
+    messages = [str(w.message) for w in caught if w.category is molframe.MolframeWarning]
+    assert f"{path}: note: extended network C6 H6 Al Na O12, a framework: the atoms bonded to " \
+           "Al1 reach their own lattice translates along 3 independent directions; not " \
+           "written" in messages
+    assert any(m.startswith(f"{path}: warning: molecule 1: disordered: H2C and H2A ")
+               for m in messages)
+    summary = molframe.batch([path], molecules=True)
+    assert [(row["formula"], row["status"]) for row in summary] == [
+        ("C6 H6 Al Na O12", "network"), ("C2 H24 N3", "disordered")]

@@ -12,8 +12,8 @@ CELL = (100.0, 100.0, 100.0, 90.0, 100.0, 90.0)
 
 
 def helix(count=400):
-    """A molecule known by construction: an elliptical helix (radii 6 and 3 A, 24 atoms a turn,
-    4 A a turn) of C, N and O, each 0.8 to 1.6 A from the next, in a monoclinic cell of 100 A
+    """A molecule known by construction: an elliptical helix (radii 6 and 4 A, 24 atoms a turn,
+    4 A a turn) of C, N and O, each 1.07 to 1.57 A from the next and 2.1 A or more from the others, in a monoclinic cell of 100 A
     edges. The "at.cif" text in the layout molframe reads, and the coordinates it writes."""
     beta = math.radians(CELL[4])
     lines = ["data_helix"]
@@ -26,7 +26,7 @@ def helix(count=400):
     written = []
     for i in range(count):
         turn = 2 * math.pi * i / 24
-        x, y, z = 50 + 6 * math.cos(turn), 50 + 3 * math.sin(turn), 15 + 4 * i / 24
+        x, y, z = 50 + 6 * math.cos(turn), 50 + 4 * math.sin(turn), 15 + 4 * i / 24
         fz = z / (100 * math.sin(beta))  # z = c sin(beta) fz, x = a fx + c cos(beta) fz
         texts = [f"{v:.5f}" for v in ((x - 100 * math.cos(beta) * fz) / 100, y / 100, fz)]
         element = "N" if i % 5 == 2 else "O" if i % 5 == 4 else "C"

@@ -5,6 +5,7 @@
 // distances by.
 #include <gtest/gtest.h>
 #include <gemmi/cif.hpp>
+#include <gemmi/elem.hpp>
 #include <gemmi/numb.hpp>
 #include <gemmi/unitcell.hpp>
 
@@ -18,6 +19,7 @@
 
 #include "import/molecule_import.hpp"
 #include "import/structure_layout.hpp"
+#include "structure/element_symbols.hpp"
 #include "structure/import_structure.hpp"
 #include "structure/molecules.hpp"
 #include "support/scratch.hpp"
@@ -93,6 +95,13 @@ std::vector<gemmi::Position> placesOfListing(const std::string& report, std::siz
     return places;
 }
 
+/// gemmi's covalent radius of the atom's element.
+double radiusOf(const ImportedStructure& structure, const MoleculeAtom& atom) {
+    const std::string& type = structure.sites[atom.site].typeSymbol;
+    const std::string element = elementSymbolOf(type);
+    return gemmi::Element(element.empty() ? type : element).covalent_r();
+}
+
 /// Reads the text as a CIF with gemmi; throws on any error.
 void readAsCif(const std::string& text) {
     cif::read_memory(text.data(), text.size(), "at.cif");
@@ -115,7 +124,7 @@ TEST_P(CorpusMoleculesTest, MoleculesOrANetworkWithTheDistancesOfTheCrystal) {
 
     CrystalMolecules found;
     ASSERT_NO_THROW(found = findMolecules(*structure, name));
-    ASSERT_NE(found.molecules.empty(), found.network.empty()) << found.network;
+    ASSERT_FALSE(found.molecules.empty() && found.networks.empty());
 
     for (std::size_t k = 0; k < found.molecules.size(); ++k) {
         SCOPED_TRACE("molecule " + std::to_string(k + 1));
@@ -128,6 +137,22 @@ TEST_P(CorpusMoleculesTest, MoleculesOrANetworkWithTheDistancesOfTheCrystal) {
             }
         }
         EXPECT_GT(closest, sameAtomDistance);
+        // A molecule not marked as holding alternatives holds no two atoms closer than
+        // overlapFraction of their covalent radii, by gemmi's places and radii.
+        double closestOverlap = INFINITY;
+        for (std::size_t i = 0; i < crystal.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                const double limit = overlapFraction * (radiusOf(*structure, molecule.atoms[i]) +
+                                                        radiusOf(*structure, molecule.atoms[j]));
+                const double distance = crystal[i].dist(crystal[j]);
+                if (distance < limit) closestOverlap = std::min(closestOverlap, distance);
+            }
+        }
+        if (molecule.closest) {
+            EXPECT_NEAR(molecule.closest->distance, closestOverlap, 1e-9);
+        } else {
+            EXPECT_EQ(closestOverlap, INFINITY);
+        }
 
         const ImportedStructure written = moleculeStructure(*structure, molecule, k + 1);
         const std::string atCif = formatStructureFile(written);
