@@ -13,6 +13,7 @@
 #include "batch/batch_progress.hpp"
 #include "batch/batch_record.hpp"
 #include "batch/batch_structure.hpp"
+#include "batch/batch_summary_file.hpp"
 #include "batch/batch_workers.hpp"
 #include "draw/report_page.hpp"
 #include "system/input_file.hpp"
@@ -85,7 +86,7 @@ class Batch {
           stems_(outputStems(options.inputs)),
           inputFiles_(std::move(inputFiles)),
           selection_(std::move(selection)),
-          summary_(formatSummaryTsv({})),
+          summary_(fs::path(options.outputDir) / "summary.tsv"),
           lines_(options.inputs.size()),
           rows_(options.report ? options.inputs.size() : 0),
           runs_(options.report ? options.inputs.size() : 0) {}
@@ -178,13 +179,13 @@ class Batch {
     /// worker is left.
     void removeLeftTemporaries() const {
         if (!workerEnded_) return;
-        molframe::removeLeftTemporaries(options_.outputDir);
+        molframe::removeLeftTemporaries(options_.outputDir, summary_.temporary());
         molframe::removeLeftTemporaries(fs::path(options_.outputDir) / recordFolder);
     }
 
-    /// The summary as tab-separated values, rows in the order of the inputs, once every
-    /// structure is finished.
-    const std::string& summaryTsv() const { return summary_; }
+    /// Puts summary.tsv in place, rows in the order of the inputs, once every structure is
+    /// finished, and writes its console table to `out`; the problem when it cannot be written.
+    std::optional<std::string> finishSummary(std::ostream& out) { return summary_.finish(out); }
 
     /// The rows of the report page (under --report), in the order of the inputs: each with the
     /// name of its results and, when it went through, its molecule to draw.
@@ -208,7 +209,7 @@ class Batch {
     /// and lets them go: the parent holds each structure's lines once.
     void takeIntoSummary() {
         for (; summarised_ < lines_.size() && !lines_[summarised_].empty(); ++summarised_) {
-            summary_ += lines_[summarised_];
+            summary_.append(lines_[summarised_]);
             std::string().swap(lines_[summarised_]);
         }
     }
@@ -327,7 +328,7 @@ class Batch {
     InputFiles inputFiles_;
     std::optional<std::string> selection_;
     bool workerEnded_ = false;  ///< a worker was killed or died on a structure
-    std::string summary_;  ///< the summary's heading and the lines of the inputs before summarised_
+    SummaryFile summary_;       ///< the heading and the lines of the inputs before summarised_
     std::size_t summarised_ = 0;
     std::vector<std::string> lines_;  ///< the lines of inputs finished ahead of summarised_
     std::vector<std::vector<SummaryRow>> rows_;  ///< each input's rows, for the report page only
@@ -464,11 +465,8 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
             << "; structures not done are marked not-run\n";
     }
 
-    const std::string& tsv = batch.summaryTsv();
-    const FileText summary[] = {{fs::path(options->outputDir) / "summary.tsv", tsv}};
-    const std::optional<std::string> summaryFailure = writeFilesWhole(summary);
+    const std::optional<std::string> summaryFailure = batch.finishSummary(out);
     if (summaryFailure) err << "molframe-batch: " << printableText(*summaryFailure) << "\n";
-    writeSummaryTableOfTsv(tsv, out);
     bool reportFailed = false;
     if (options->report) {
         for (const std::string& reportProblem :

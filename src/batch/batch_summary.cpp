@@ -1,6 +1,7 @@
 #include "batch/batch_summary.hpp"
 
 #include <algorithm>
+#include <istream>
 #include <ostream>
 #include <vector>
 
@@ -165,17 +166,39 @@ std::string formatSummaryTable(std::span<const SummaryRow> rows) {
     return table;
 }
 
-void writeSummaryTableOfTsv(std::string_view tsv, std::ostream& out) {
+namespace {
+
+/// The console table of the summary whose lines forEach(take) gives, twice: widths, then lines.
+template <class ForEach>
+void writeTableOfLines(ForEach forEach, std::ostream& out) {
     Widths widths{};
-    forEachLine(tsv, [&](std::string_view line) {
+    forEach([&](std::string_view line) {
         widen(widths, cellsOfTsv(line));
         return false;
     });
-    forEachLine(tsv, [&](std::string_view line) {
+    forEach([&](std::string_view line) {
         out << tableLine(cellsOfTsv(line), widths);
         return false;
     });
     out << std::flush;
+}
+
+}  // namespace
+
+void writeSummaryTableOfTsv(std::string_view tsv, std::ostream& out) {
+    writeTableOfLines([tsv](auto take) { forEachLine(tsv, take); }, out);
+}
+
+void writeSummaryTableOfStream(std::istream& tsv, std::ostream& out) {
+    writeTableOfLines(
+        [&tsv](auto take) {
+            tsv.clear();
+            tsv.seekg(0);
+            for (std::string line; std::getline(tsv, line);) {
+                if (take(std::string_view(line))) return;
+            }
+        },
+        out);
 }
 
 std::string formatSummaryTsv(std::span<const SummaryRow> rows) {

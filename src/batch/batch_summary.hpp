@@ -72,6 +72,10 @@ std::string summaryTsvLines(std::span<const SummaryRow> rows);
 /// formatSummaryTable does for its rows (a field's tabs and line ends are blanks already).
 void writeSummaryTableOfTsv(std::string_view tsv, std::ostream& out);
 
+/// The same for a summary read from a stream that can be read twice (a file): once for the
+/// widths of the columns, once for the lines, never held whole.
+void writeSummaryTableOfStream(std::istream& tsv, std::ostream& out);
+
 /// Summaries of formatSummaryTsv as one: the heading once, then the rows of each in the order
 /// given (a last line without its line end gets one). std::nullopt, with the index of the first
 /// text that does not start with the heading line in `bad`, when one is no such summary.

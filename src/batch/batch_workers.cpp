@@ -31,7 +31,7 @@ constexpr std::size_t largestHandOut = 256;
 
 /// A hand-out is sized to keep its worker busy about this long, so that the caller wakes a few
 /// times per hand-out and not once per job.
-constexpr Clock::duration handOutSpan = std::chrono::milliseconds(100);
+constexpr Clock::duration handOutSpan = std::chrono::milliseconds(30);
 
 /// The longest the caller lets messages gather before it takes them, while every busy worker
 /// has jobs waiting behind the one it runs.
@@ -217,7 +217,7 @@ class WorkerPool {
   private:
     /// A worker with this many jobs or fewer gets more: enough left that it does not wait for
     /// the caller to notice.
-    std::size_t lowWater() const { return std::max<std::size_t>(1, handOutSize_ / 2); }
+    std::size_t lowWater() const { return std::max<std::size_t>(1, handOutSize_ / 4); }
 
     /// Hands the worker as many jobs as fit the time a hand-out should last, no more than a fair
     /// share of what is left (the workers then end together), at least one.
@@ -263,7 +263,7 @@ class WorkerPool {
         }
         if (fewestWaiting == 0 || fewestWaiting == largestHandOut) return;
         const Clock::duration span =
-            std::min({longestGathering, jobTime_ * static_cast<int64_t>(fewestWaiting) / 2,
+            std::min({longestGathering, jobTime_ * static_cast<int64_t>(fewestWaiting) / 4,
                       firstDeadline() - Clock::now()});
         if (span < std::chrono::milliseconds(1)) return;
         pollfd stop{signals_.descriptor(), POLLIN, 0};

@@ -113,14 +113,20 @@ PendingFile::~PendingFile() {
 }
 
 FileProblem PendingFile::write(std::string_view text) {
+    const FileProblem problem = append(text);
+    if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0 && !problem) return {errno, false};
+    return problem;
+}
+
+FileProblem PendingFile::append(std::string_view text) {
     if (problem_) return problem_;
-    int error = writeAll(fd_, text);
-    if (::close(std::exchange(fd_, -1)) != 0 && error == 0) error = errno;
-    return {error, false};
+    if (fd_ < 0) return {EBADF, false};
+    return {writeAll(fd_, text), false};
 }
 
 FileProblem PendingFile::commit() {
     if (problem_) return problem_;
+    if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) return {errno, false};
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return {errno, false};
     temporary_.clear();
     return {};
@@ -132,34 +138,35 @@ void PendingFile::discard() {
     temporary_.clear();
 }
 
+std::string cannotWriteText(const fs::path& path, const FileProblem& problem) {
+    // A missing folder is named as such, not as a missing file.
+    const fs::path folder = path.parent_path();
+    std::error_code code;
+    if (problem.error == ENOENT && !folder.empty() && !fs::exists(folder, code)) {
+        return path.string() + ": cannot write: the folder " + folder.string() + " does not exist";
+    }
+    return path.string() + ": cannot write: " + problem.cause();
+}
+
 std::optional<std::string> writeFilesWhole(std::span<const FileText> files) {
-    const auto cannotWrite = [](const fs::path& path, const FileProblem& problem) {
-        // A missing folder is named as such, not as a missing file.
-        const fs::path folder = path.parent_path();
-        std::error_code code;
-        if (problem.error == ENOENT && !folder.empty() && !fs::exists(folder, code)) {
-            return path.string() + ": cannot write: the folder " + folder.string() +
-                   " does not exist";
-        }
-        return path.string() + ": cannot write: " + problem.cause();
-    };
     std::vector<std::unique_ptr<PendingFile>> pending;
     for (const FileText& file : files) {
         pending.push_back(std::make_unique<PendingFile>(file.path));
         if (const FileProblem problem = pending.back()->problem()) {
-            return cannotWrite(file.path, problem);
+            return cannotWriteText(file.path, problem);
         }
         if (const FileProblem problem = pending.back()->write(file.text)) {
-            return cannotWrite(file.path, problem);
+            return cannotWriteText(file.path, problem);
         }
     }
     for (const auto& file : pending) {
-        if (const FileProblem problem = file->commit()) return cannotWrite(file->target(), problem);
+        if (const FileProblem problem = file->commit())
+            return cannotWriteText(file->target(), problem);
     }
     return std::nullopt;
 }
 
-std::size_t removeLeftTemporaries(const fs::path& folder) {
+std::size_t removeLeftTemporaries(const fs::path& folder, const fs::path& keep) {
     std::size_t removed = 0;
     std::error_code code;
     for (fs::directory_iterator entry(folder, code), end; !code && entry != end;
@@ -167,6 +174,10 @@ std::size_t removeLeftTemporaries(const fs::path& folder) {
         const std::string name = entry->path().filename().string();
         if (name.size() != temporaryLength || !name.starts_with(temporaryPrefix)) continue;
         if (!entry->is_regular_file(code) || entry->is_symlink(code)) continue;
+        if (!keep.empty() && entry->path().filename() == keep.filename() &&
+            fs::equivalent(entry->path(), keep, code)) {
+            continue;
+        }
         if (::unlink(entry->path().c_str()) == 0) ++removed;
     }
     return removed;

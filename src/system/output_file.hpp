@@ -39,7 +39,12 @@ class PendingFile {
 
     /// Writes the whole text to the temporary file and closes it.
     FileProblem write(std::string_view text);
-    /// Renames the temporary file over the target.
+    /// Writes the text to the temporary file and keeps it open for more: a file written piece
+    /// by piece, still whole for its readers since only commit() puts it in place.
+    FileProblem append(std::string_view text);
+    /// The temporary file while it stands, else empty.
+    const std::filesystem::path& temporary() const { return temporary_; }
+    /// Closes the temporary file when it is still open, then renames it over the target.
     FileProblem commit();
     /// Removes the temporary file; the target keeps what it held.
     void discard();
@@ -57,14 +62,20 @@ struct FileText {
     std::string_view text;
 };
 
+/// "<path>: cannot write: <cause>", or "... the folder <folder> does not exist" for a missing
+/// folder.
+std::string cannotWriteText(const std::filesystem::path& path, const FileProblem& problem);
+
 /// Writes every file whole: each to its temporary file, and the renames only once all are
 /// complete, so that a failure before them leaves every target as it was. On a failure the
 /// temporary files are removed and "<path>: cannot write: <cause>" comes back.
 std::optional<std::string> writeFilesWhole(std::span<const FileText> files);
 
 /// Removes the temporary files in the folder that writers killed before their rename left
-/// behind (regular files of the temporary name's form); for a caller that killed its own
-/// writers and knows no other writes to the folder now. The number removed.
-std::size_t removeLeftTemporaries(const std::filesystem::path& folder);
+/// behind (regular files of the temporary name's form), all but `keep` (the caller's own file
+/// still being written); for a caller that killed its own writers and knows no other writes to
+/// the folder now. The number removed.
+std::size_t removeLeftTemporaries(const std::filesystem::path& folder,
+                                  const std::filesystem::path& keep = {});
 
 }  // namespace molframe

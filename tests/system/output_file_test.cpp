@@ -130,6 +130,23 @@ TEST(PendingFileTest, TheTargetKeepsItsTextUntilTheCommitAndADiscardLeavesNothin
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"at.dat"});
 }
 
+// A file written piece by piece: the target keeps its old text until the commit, then holds
+// every piece; a temporary file being written can be kept from the clearing of left ones.
+TEST(PendingFileTest, PiecesAppendedReachTheTargetWholeAtTheCommit) {
+    Scratch dir;
+    dir.write("summary.tsv", "old\n");
+    PendingFile file(dir.file("summary.tsv"));
+    ASSERT_FALSE(file.problem());
+    for (const char* piece : {"heading\n", "row 1\n", "row 2\n"}) {
+        ASSERT_FALSE(file.append(piece));
+        EXPECT_EQ(dir.read("summary.tsv"), "old\n");
+    }
+    EXPECT_EQ(removeLeftTemporaries(dir.path(), file.temporary()), 0u);
+    ASSERT_FALSE(file.commit());
+    EXPECT_EQ(dir.read("summary.tsv"), "heading\nrow 1\nrow 2\n");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"summary.tsv"});
+}
+
 // What a writer killed between its temporary file and the rename left is found by the
 // temporary name's form; other files, folders and links of a like name stay.
 TEST(RemoveLeftTemporariesTest, RemovesOnlyRegularFilesOfTheTemporaryNamesForm) {
