@@ -6,12 +6,12 @@
 # over the first and the last thousand, the parent's peak resident size, every input in the
 # summary, and the estimate for the 500,000 structures of the Crystallography Open Database.
 #   bash bench/batch_scale.sh [BUILD_DIR] [FILES] [RUNS]
-# FILES defaults to 100000; the best of RUNS runs counts for -j 1 against -j 2 (default 3).
+# FILES defaults to 100000; the best of RUNS runs counts for -j 1 against -j 2 (default 5: the machine is noisy).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 files=${2:-100000}
-runs=${3:-3}
+runs=${3:-5}
 corpus=(tests/data/corpus/*.cif)
 work=$(mktemp -d "${TMPDIR:-/tmp}/molframe-batch-scale-XXXXXX")
 trap 'rm -rf "$work"' EXIT
