@@ -143,16 +143,10 @@ Summary batch(const py::object& paths, bool molecules, const py::object& jobs,
 }
 
 py::object toPandas(const Summary& summary) {
-    py::module_ pandas;
-    try {
-        pandas = py::module_::import("pandas");
-    } catch (py::error_already_set& error) {
-        if (!error.matches(PyExc_ImportError)) throw;
-        py::raise_from(error, PyExc_ImportError,
-                       "Summary.to_pandas() needs pandas, which is not installed: apt-get install "
-                       "python3-pandas, or pip install pandas");
-        throw py::error_already_set();
-    }
+    const py::module_ pandas = importPeerModule(
+        "pandas",
+        "Summary.to_pandas() needs pandas, which is not installed: apt-get install "
+        "python3-pandas, or pip install pandas");
     py::dict columns;
     for (const std::string& name : columnNames) columns[py::str(name)] = py::list();
     for (const tools::SummaryRow& row : summary.rows) {

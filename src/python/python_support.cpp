@@ -180,4 +180,14 @@ void raiseInputError(const InputFailure& failure) {
     throw py::error_already_set();
 }
 
+py::module_ importPeerModule(const char* name, const char* explanation) {
+    try {
+        return py::module_::import(name);
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_ImportError)) throw;
+        py::raise_from(error, PyExc_ImportError, explanation);
+        throw py::error_already_set();
+    }
+}
+
 }  // namespace molframe::python

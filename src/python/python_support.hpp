@@ -37,6 +37,10 @@ std::string fileBytes(const py::handle& path);
 /// holding it (any other str, or an os.PathLike): the text either way. TypeError otherwise.
 std::string textOrFileBytes(const py::handle& argument, const char* argumentName);
 
+/// The module a method needs that the package does not depend on (pandas, ASE); when it is not
+/// installed, ImportError with `explanation` (how to install it), chained to the original.
+py::module_ importPeerModule(const char* name, const char* explanation);
+
 /// Creates molframe.InputError (a ValueError) in the module.
 void defineInputError(py::module_& module);
 

@@ -271,16 +271,10 @@ void writeWhole(const py::handle& path, const std::string& text) {
 }
 
 py::object toAse(RunResult& result) {
-    py::module_ ase;
-    try {
-        ase = py::module_::import("ase");
-    } catch (py::error_already_set& error) {
-        if (!error.matches(PyExc_ImportError)) throw;
-        py::raise_from(error, PyExc_ImportError,
-                       "Result.to_ase() needs ASE, the Atomic Simulation Environment, which is "
-                       "not installed: apt-get install python3-ase, or pip install ase");
-        throw py::error_already_set();
-    }
+    const py::module_ ase =
+        importPeerModule("ase",
+                         "Result.to_ase() needs ASE, the Atomic Simulation Environment, which is "
+                         "not installed: apt-get install python3-ase, or pip install ase");
     const py::dict knownElements = py::module_::import("ase.data").attr("atomic_numbers");
     const py::list typeSymbols = cached(
         result.typeSymbols, [&] { return atomTexts(result, result.data().atoms.typeSymbol); });
