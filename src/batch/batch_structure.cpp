@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <initializer_list>
 #include <new>
 
 #include "frame/frame_handedness.hpp"
@@ -102,7 +101,7 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
                             firstRemark(notes, run),
                             "",
                             run.stopNote,
-                            isLeftHanded(run.data->axes) ? "left" : "right",
+                            handednessWord(run.data->axes),
                             {}};
     result.run = finishedRunOf(*run.data, "");
     const ShapeDescriptors shape =
@@ -124,17 +123,6 @@ std::vector<RowResult> runAsymmetricUnit(const std::string& input, const std::st
     return {runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes, legacyFrame)};
 }
 
-/// The parts of a diagnostic joined by "; ", the empty ones left out.
-std::string joinedRemarks(std::initializer_list<std::string> parts) {
-    std::string joined;
-    for (const std::string& part : parts) {
-        if (part.empty()) continue;
-        if (!joined.empty()) joined += "; ";
-        joined += part;
-    }
-    return joined;
-}
-
 /// Every distinct network and molecule as molframe-import --molecule finds them: a network row
 /// for each network, then a row for each molecule numbered from 1, disordered where it holds
 /// alternative positions. Each row's diagnostic says what the file's moiety formula does not
@@ -146,10 +134,7 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
         return {
             failedRow(input, RowStatus::importFailed, input + ": no site to grow a molecule from")};
     }
-    std::string moiety;
-    for (const std::string& difference : imported.moietyCheck) {
-        moiety = joinedRemarks({moiety, difference});
-    }
+    const std::string moiety = joinedRemarks(imported.moietyCheck);
     std::vector<RowResult> rows;
     for (const Network& network : imported.networks) {
         rows.push_back(

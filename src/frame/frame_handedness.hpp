@@ -11,6 +11,11 @@ namespace molframe {
 /// precision from their single-precision components.
 bool isLeftHanded(const PrincipalAxes& axes);
 
+/// "left" for a left-handed set of axes, else "right": the word the summaries give.
+inline const char* handednessWord(const PrincipalAxes& axes) {
+    return isLeftHanded(axes) ? "left" : "right";
+}
+
 /// Negates the three components of VV, which turns a left-handed frame right-handed; the
 /// extents stay.
 void reverseVV(PrincipalAxes& axes);

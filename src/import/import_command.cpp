@@ -143,24 +143,18 @@ void planAsymmetricUnit(const ImportOptions& options, const std::string& text, P
     planStructure(options, options.output, unit.structureFile, unit.atoms, plan);
 }
 
-/// Warns of each molecule written that holds alternative positions, and says what else it
-/// should know of it (its occupancy-weighted formula).
-void printMoleculeRemarks(std::ostream& err, const std::string& input, std::size_t number,
-                          const MoleculeFile& molecule) {
-    if (molecule.disorder.empty() && molecule.weightedFormula.empty()) return;
-    err << "molframe-import: " << printableText(input)
-        << (molecule.disorder.empty() ? ": note: molecule " : ": warning: molecule ") << number
-        << ": " << printableText(moleculeRemarks(molecule)) << "\n";
-}
-
 /// The chosen molecules; false with the message when there is none to write. The networks
 /// beside them are named on `err`.
 bool planMolecules(const ImportOptions& options, const std::string& text, Plan& plan,
                    std::ostream& err, std::string& message) {
     const ImportedMolecules imported =
         importMolecules(text, options.input, options.block, options.keepTypeSymbols);
-    printNotes(err, options.input, imported.notes);
-    printNotes(err, options.input, imported.moietyCheck);
+    const MoleculeChoice& choice = *options.molecule;
+    for (const std::string& line :
+         moleculeImportMessages(imported, choice.all ? 0 : choice.number)) {
+        err << "molframe-import: " << printableText(options.input) << ": " << printableText(line)
+            << "\n";
+    }
     const std::size_t count = imported.molecules.size();
     if (count == 0 && !imported.networks.empty()) {
         message = options.input + ":";
@@ -168,15 +162,10 @@ bool planMolecules(const ImportOptions& options, const std::string& text, Plan& 
         message += " no discrete molecule";
         return false;
     }
-    for (const Network& network : imported.networks) {
-        err << "molframe-import: " << printableText(options.input)
-            << ": note: " << printableText(network.description) << "; not written\n";
-    }
     if (count == 0) {
         message = options.input + ": no site to grow a molecule from";
         return false;
     }
-    const MoleculeChoice& choice = *options.molecule;
     if (!choice.all) {
         if (choice.number > count) {
             message = options.input + ": no molecule " + std::to_string(choice.number) +
@@ -185,7 +174,6 @@ bool planMolecules(const ImportOptions& options, const std::string& text, Plan& 
         }
         const MoleculeFile& molecule = imported.molecules[choice.number - 1];
         noteBeyondCapacity(err, options.input, choice.number, molecule.atoms);
-        printMoleculeRemarks(err, options.input, choice.number, molecule);
         planStructure(options, options.output, molecule.structureFile, molecule.atoms, plan);
         return true;
     }
@@ -196,7 +184,6 @@ bool planMolecules(const ImportOptions& options, const std::string& text, Plan& 
         folder += std::to_string(k + 1);
         const MoleculeFile& molecule = imported.molecules[k];
         noteBeyondCapacity(err, options.input, k + 1, molecule.atoms);
-        printMoleculeRemarks(err, options.input, k + 1, molecule);
         planStructure(options, folder / output.filename(), molecule.structureFile, molecule.atoms,
                       plan);
     }

@@ -31,13 +31,37 @@ ImportedStructure moleculeStructure(const ImportedStructure& crystal, const Mole
     return written;
 }
 
-std::string moleculeRemarks(const MoleculeFile& molecule) {
-    std::string remarks = molecule.disorder;
-    if (!molecule.weightedFormula.empty()) {
-        if (!remarks.empty()) remarks += "; ";
-        remarks += molecule.weightedFormula;
+std::string joinedRemarks(const std::vector<std::string>& remarks) {
+    std::string joined;
+    for (const std::string& remark : remarks) {
+        if (remark.empty()) continue;
+        if (!joined.empty()) joined += "; ";
+        joined += remark;
     }
-    return remarks;
+    return joined;
+}
+
+std::string moleculeRemarks(const MoleculeFile& molecule) {
+    return joinedRemarks({molecule.disorder, molecule.weightedFormula});
+}
+
+std::vector<std::string> moleculeImportMessages(const ImportedMolecules& imported,
+                                                std::size_t chosen) {
+    std::vector<std::string> messages;
+    for (const std::string& note : imported.notes) messages.push_back("note: " + note);
+    for (const std::string& note : imported.moietyCheck) messages.push_back("note: " + note);
+    if (imported.molecules.empty()) return messages;
+    for (const Network& network : imported.networks) {
+        messages.push_back("note: " + network.description + "; not written");
+    }
+    for (std::size_t k = 0; k < imported.molecules.size(); ++k) {
+        const MoleculeFile& file = imported.molecules[k];
+        const std::string remarks = moleculeRemarks(file);
+        if ((chosen != 0 && chosen != k + 1) || remarks.empty()) continue;
+        messages.push_back((file.disorder.empty() ? "note: molecule " : "warning: molecule ") +
+                           std::to_string(k + 1) + ": " + remarks);
+    }
+    return messages;
 }
 
 ImportedMolecules importMolecules(std::string_view cifText, const std::string& sourceName,

@@ -37,6 +37,9 @@ struct MoleculeFile {
     std::string weightedFormula;
 };
 
+/// The remarks of a diagnostic joined by "; ", the empty ones left out.
+std::string joinedRemarks(const std::vector<std::string>& remarks);
+
 /// What the diagnostic of a molecule says of it: its disorder and weighted formula, joined
 /// by "; "; "" when neither is said.
 std::string moleculeRemarks(const MoleculeFile& molecule);
@@ -51,6 +54,15 @@ struct ImportedMolecules {
     /// empty when they agree or the file states none.
     std::vector<std::string> moietyCheck;
 };
+
+/// What molframe-import says of a molecule import, a line each without its
+/// "molframe-import: <file>: " in front: the notes, the differences from the moiety formula,
+/// the networks beside the molecules when there are molecules ("note: <description>; not
+/// written"), then for each molecule asked for (`chosen` from 1; 0: every one) what its
+/// remarks say ("warning: molecule N: ..." when it holds alternatives, else "note: molecule
+/// N: ..." for its weighted formula).
+std::vector<std::string> moleculeImportMessages(const ImportedMolecules& imported,
+                                                std::size_t chosen);
 
 /// Reads the CIF text as importStructure does (sourceName names it in messages, blockName picks
 /// the data block), writes type symbols with a charge or suffix as element symbols unless

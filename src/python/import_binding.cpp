@@ -40,28 +40,6 @@ struct ImportRequest {
     std::size_t chosen = 0;  ///< the molecule asked for, from 1; 0 for all of them
 };
 
-/// The messages of a molecule import as molframe-import prints them for the molecules asked
-/// for: notes, differences from the moiety formula, the networks beside the molecules, then
-/// what is said of each molecule asked for (a warning for alternative positions left together).
-void moleculeMessages(const tools::ImportedMolecules& imported, std::size_t chosen,
-                      ImportOutcome& outcome) {
-    for (const std::string& note : imported.notes) outcome.messages.push_back("note: " + note);
-    for (const std::string& note : imported.moietyCheck)
-        outcome.messages.push_back("note: " + note);
-    if (imported.molecules.empty()) return;
-    for (const tools::Network& network : imported.networks) {
-        outcome.messages.push_back("note: " + network.description + "; not written");
-    }
-    for (std::size_t k = 0; k < imported.molecules.size(); ++k) {
-        const tools::MoleculeFile& file = imported.molecules[k];
-        const std::string remarks = tools::moleculeRemarks(file);
-        if ((chosen != 0 && chosen != k + 1) || remarks.empty()) continue;
-        outcome.messages.push_back(
-            (file.disorder.empty() ? "note: molecule " : "warning: molecule ") +
-            std::to_string(k + 1) + ": " + remarks);
-    }
-}
-
 /// The import, without Python: the calling thread may have released the GIL. ImportStopped
 /// when `stop` is requested on the way.
 ImportOutcome runImport(const ImportRequest& request, const tools::ImportStop& stop) {
@@ -76,7 +54,7 @@ ImportOutcome runImport(const ImportRequest& request, const tools::ImportStop& s
         }
         tools::ImportedMolecules imported = tools::importMolecules(
             request.text, request.source, request.block, request.keepTypeSymbols, stop);
-        moleculeMessages(imported, request.chosen, outcome);
+        outcome.messages = tools::moleculeImportMessages(imported, request.chosen);
         outcome.files = std::move(imported.molecules);
         if (outcome.files.empty() && !imported.networks.empty()) {
             outcome.failure = request.source + ":";

@@ -463,10 +463,7 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
         },
         "Extents along VL, VS, VV (float32, 3).");
     result.def_property_readonly(
-        "handedness",
-        [](const RunResult& r) {
-            return pythonText(isLeftHanded(r.data().axes) ? "left" : "right");
-        },
+        "handedness", [](const RunResult& r) { return pythonText(handednessWord(r.data().axes)); },
         "\"right\" or \"left\": the hand of the frame VL, VS, VV of axes and molecular. Always "
         "\"right\" but with legacy_frame=True.");
     result.def_property_readonly(
