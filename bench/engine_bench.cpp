@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "import/structure_layout.hpp"
 #include "run/engine.hpp"
 #include "structure/import_structure.hpp"
-#include "import/structure_layout.hpp"
 
 namespace {
 
@@ -34,11 +34,11 @@ std::vector<Structure> importedCorpus() {
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         if (entry.path().extension() != ".cif") continue;
         try {
-            const molframe::tools::ImportedStructure imported = molframe::tools::importStructure(
+            const molframe::ImportedStructure imported = molframe::importStructure(
                 readText(entry.path()), entry.path().string(), std::nullopt);
-            structures.push_back({molframe::tools::formatStructureFile(imported),
-                                  molframe::tools::formatSelectAllFile(imported.sites.size())});
-        } catch (const molframe::tools::ImportError&) {
+            structures.push_back({molframe::formatStructureFile(imported),
+                                  molframe::formatSelectAllFile(imported.sites.size())});
+        } catch (const molframe::ImportError&) {
         }
     }
     return structures;

@@ -31,10 +31,10 @@ void BM_ReadCif(benchmark::State& state, const std::string& name) {
 
 /// Every molecule and network of the structure, from the imported sites.
 void BM_GrowMolecules(benchmark::State& state, const std::string& name) {
-    const molframe::tools::ImportedStructure structure =
-        molframe::tools::importStructure(corpusText(name), name, std::nullopt);
+    const molframe::ImportedStructure structure =
+        molframe::importStructure(corpusText(name), name, std::nullopt);
     for (auto _ : state) {
-        molframe::tools::CrystalMolecules found = molframe::tools::findMolecules(structure, name);
+        molframe::CrystalMolecules found = molframe::findMolecules(structure, name);
         benchmark::DoNotOptimize(found.molecules.data());
     }
 }

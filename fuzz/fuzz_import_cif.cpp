@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace molframe::tools;
+using namespace molframe;
 
 const std::string sourceName = "fuzz.cif";
 

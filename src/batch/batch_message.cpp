@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -169,4 +169,4 @@ std::optional<StructureMessage> decodeStructure(std::string_view message) {
     return structure;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

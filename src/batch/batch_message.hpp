@@ -10,7 +10,7 @@
 
 #include "batch/batch_structure.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The rows as one message: the row count, then every column of every row, the two result
 /// texts and the molecule to draw, each as "<length>:<bytes>\n"; numbers in the fewest digits
@@ -39,4 +39,4 @@ std::string encodeStructure(bool current, std::span<const RowResult> rows, bool 
 /// The structure of a whole message of encodeStructure; std::nullopt as for decodeRows.
 std::optional<StructureMessage> decodeStructure(std::string_view message);
 
-}  // namespace molframe::tools
+}  // namespace molframe

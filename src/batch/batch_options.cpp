@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::string secondsText(std::chrono::milliseconds time) {
     return text + " s";
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// What one molframe-batch call asks for.
 struct BatchOptions {
@@ -51,4 +51,4 @@ std::array<std::filesystem::path, 2> resultPaths(const std::string& outputDir,
 /// A time as the summary says it: "60 s", "0.25 s".
 std::string secondsText(std::chrono::milliseconds time);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -62,4 +62,4 @@ void ProgressDisplay::finish() {
     lineOpen_ = false;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// How far a batch has come.
 struct ProgressCounts {
@@ -44,4 +44,4 @@ class ProgressDisplay {
     bool lineOpen_ = false;
 };
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -8,7 +8,7 @@
 #include "batch/batch_options.hpp"
 #include "system/input_file.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -113,4 +113,4 @@ bool isRecorded(RowStatus status) {
            status == RowStatus::disordered;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -13,7 +13,7 @@
 
 #include "batch/batch_structure.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The folder of the records inside a batch's output folder.
 inline constexpr std::string_view recordFolder = ".records";
@@ -46,4 +46,4 @@ std::optional<std::vector<RowResult>> currentRows(const std::filesystem::path& r
 /// recorded; a crash, a time limit, a stop or a failed write is not, and runs again.
 bool isRecorded(RowStatus status);
 
-}  // namespace molframe::tools
+}  // namespace molframe

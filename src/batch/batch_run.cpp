@@ -22,7 +22,7 @@
 #include "system/printable_text.hpp"
 #include "system/stop_signals.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace fs = std::filesystem;
 
@@ -481,4 +481,4 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
     return allSucceeded && !summaryFailure && !reportFailed ? 0 : 1;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

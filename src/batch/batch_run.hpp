@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// Runs molframe-batch: the summary table to `out` and to <outputDir>/summary.tsv, a progress
 /// line redrawn on `err` when `errIsTerminal`, else a line every 10 s under --progress; with
@@ -19,4 +19,4 @@ namespace molframe::tools {
 int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                     bool errIsTerminal);
 
-}  // namespace molframe::tools
+}  // namespace molframe

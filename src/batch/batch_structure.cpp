@@ -19,7 +19,7 @@
 #include "structure/import_structure.hpp"
 #include "system/input_file.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -184,4 +184,4 @@ std::vector<RowResult> runStructureText(const std::string& input, const std::str
     }
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -8,7 +8,7 @@
 #include "batch/batch_summary.hpp"
 #include "draw/finished_run.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// A row of the summary with the results it stands for.
 struct RowResult {
@@ -40,4 +40,4 @@ std::vector<RowResult> runStructureText(const std::string& input, const std::str
                                         const std::optional<std::string>& selection, bool molecules,
                                         bool legacyFrame = false);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 
 #include "system/printable_text.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -240,4 +240,4 @@ std::optional<std::string> mergeSummaryTsv(std::span<const std::string> summarie
     return merged;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

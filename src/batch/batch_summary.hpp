@@ -10,7 +10,7 @@
 
 #include "shape/shape_descriptors.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// How a structure of a batch ended, one word each in the summary.
 enum class RowStatus {
@@ -82,4 +82,4 @@ void writeSummaryTableOfStream(std::istream& tsv, std::ostream& out);
 std::optional<std::string> mergeSummaryTsv(std::span<const std::string> summaries,
                                            std::size_t& bad);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 #include "batch/batch_summary.hpp"
 #include "system/input_file.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::optional<std::string> SummaryFile::finish(std::ostream& out) {
     return problem_;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

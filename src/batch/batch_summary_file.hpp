@@ -12,7 +12,7 @@
 
 #include "system/output_file.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The summary on its way to `target`: the heading, then the lines given, kept in memory a
 /// megabyte at a time. When the file cannot be written, everything is kept in memory instead,
@@ -40,4 +40,4 @@ class SummaryFile {
     std::optional<std::string> problem_;
 };
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -16,7 +16,7 @@
 
 #include "system/output_file.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -441,4 +441,4 @@ int runInWorkers(std::size_t count, const WorkerLimits& limits, StopSignals& sig
     return signal;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

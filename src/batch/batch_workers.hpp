@@ -14,7 +14,7 @@
 
 #include "system/stop_signals.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// How a job ended.
 enum class JobEnd {
@@ -52,4 +52,4 @@ int runInWorkers(std::size_t count, const WorkerLimits& limits, StopSignals& sig
                  const std::function<std::string(std::size_t)>& work,
                  const std::function<void(std::size_t, JobOutcome)>& finished);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -14,5 +14,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return molframe::tools::runBatchCommand(args, std::cout, std::cerr, ::isatty(STDERR_FILENO));
+    return molframe::runBatchCommand(args, std::cout, std::cerr, ::isatty(STDERR_FILENO));
 }

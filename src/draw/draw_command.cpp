@@ -12,7 +12,7 @@
 #include "system/output_file.hpp"
 #include "system/printable_text.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -128,4 +128,4 @@ int runDraw(std::span<const std::string> args, std::ostream& out, std::ostream& 
     return 0;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// What one molframe-draw call asks for.
 struct DrawOptions {
@@ -36,4 +36,4 @@ std::string pngPathOf(const std::string& svgPath);
 /// written nothing.
 int runDraw(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -11,7 +11,7 @@
 #include "record/fields.hpp"
 #include "system/input_file.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -306,4 +306,4 @@ FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz,
     return run;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -11,7 +11,7 @@
 #include "system/error.hpp"
 #include "tables/run_data.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The two files of a finished run and the name of its molecule.
 struct FinishedRunFiles {
@@ -68,4 +68,4 @@ FinishedRun readFinishedRun(const FinishedRunFiles& files);
 FinishedRun parseFinishedRun(std::string_view report, std::string_view xyz,
                              const FinishedRunFiles& files);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -13,7 +13,7 @@
 #include "structure/molecules.hpp"
 #include "system/printable_text.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -423,4 +423,4 @@ Picture drawThumbnailPicture(const FinishedRun& run) {
     return picture;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -12,7 +12,7 @@
 #include "draw/finished_run.hpp"
 #include "structure/elements.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// A point of the picture in pixels, x to the right, y downwards.
 struct Point {
@@ -119,4 +119,4 @@ Picture drawThumbnailPicture(const FinishedRun& run);
 /// type symbol that names no element).
 std::string formulaOf(const FinishedRun& run);
 
-}  // namespace molframe::tools
+}  // namespace molframe

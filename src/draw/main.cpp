@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return molframe::tools::runDraw(args, std::cout, std::cerr);
+    return molframe::runDraw(args, std::cout, std::cerr);
 }

@@ -1,6 +1,6 @@
 #include "draw/markup_text.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 std::string escapeMarkup(std::string_view text) {
     std::string escaped;
@@ -29,4 +29,4 @@ std::string escapeMarkup(std::string_view text) {
     return escaped;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <stdexcept>
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -122,4 +122,4 @@ std::string renderPng(const Picture& picture, double pixelsPerUnit) {
     return png;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

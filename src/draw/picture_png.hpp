@@ -5,10 +5,10 @@
 
 #include "draw/frame_picture.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The picture as a PNG image of `pixelsPerUnit` pixels per picture pixel, on white, its texts
 /// in pictureFont. Throws std::runtime_error when cairo fails.
 std::string renderPng(const Picture& picture, double pixelsPerUnit = 2);
 
-}  // namespace molframe::tools
+}  // namespace molframe

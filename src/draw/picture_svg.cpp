@@ -5,7 +5,7 @@
 
 #include "draw/markup_text.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::string renderSvg(const Picture& picture) {
     return svg + "</svg>\n";
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

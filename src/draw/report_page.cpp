@@ -16,7 +16,7 @@
 #include "draw/picture_svg.hpp"
 #include "system/output_file.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -489,4 +489,4 @@ std::vector<std::string> writeReport(std::span<const ReportRow> rows, const fs::
     return problems;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -12,7 +12,7 @@
 
 #include "draw/finished_run.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// One structure of a batch, as molframe-batch summarises it.
 struct ReportRow {
@@ -72,4 +72,4 @@ std::string formatReportPage(std::span<const ReportPageRow> rows);
 std::vector<std::string> writeReport(std::span<const ReportRow> rows,
                                      const std::filesystem::path& folder);
 
-}  // namespace molframe::tools
+}  // namespace molframe

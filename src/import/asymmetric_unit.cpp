@@ -6,7 +6,7 @@
 #include "structure/element_symbols.hpp"
 #include "structure/import_structure.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 ImportedAsymmetricUnit importAsymmetricUnit(std::string_view cifText, const std::string& sourceName,
                                             const std::optional<std::string>& blockName,
@@ -18,4 +18,4 @@ ImportedAsymmetricUnit importAsymmetricUnit(std::string_view cifText, const std:
     return {formatStructureFile(structure), structure.sites.size(), std::move(structure.notes)};
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The asymmetric unit of one structure file, ready to be written.
 struct ImportedAsymmetricUnit {
@@ -24,4 +24,4 @@ ImportedAsymmetricUnit importAsymmetricUnit(std::string_view cifText, const std:
                                             const std::optional<std::string>& blockName,
                                             bool keepTypeSymbols);
 
-}  // namespace molframe::tools
+}  // namespace molframe

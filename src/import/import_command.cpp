@@ -17,7 +17,7 @@
 #include "system/printable_text.hpp"
 #include "tables/run_data.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -295,4 +295,4 @@ int runImport(std::span<const std::string> args, std::ostream& out, std::ostream
     return 0;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// Which molecules --molecule asks for.
 struct MoleculeChoice {
@@ -38,4 +38,4 @@ std::optional<ImportOptions> parseImportOptions(std::span<const std::string> arg
 /// having written nothing.
 int runImport(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 #include "structure/element_symbols.hpp"
 #include "structure/moiety_formula.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 std::string coordinateText(double value) {
     return roundedNumberText(value);
@@ -97,4 +97,4 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
     return imported;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -11,7 +11,7 @@
 #include "structure/import_structure.hpp"
 #include "structure/molecules.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// A computed fractional coordinate as molframe reads it best (it reads at most 7 characters):
 /// rounded to the most decimals that fit in 7 characters with its sign ("0.12346", "-0.1235",
@@ -75,4 +75,4 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
                                   const std::optional<std::string>& blockName, bool keepTypeSymbols,
                                   const ImportStop& stop = neverStopped());
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 #include <limits>
 #include <system_error>
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -151,4 +151,4 @@ ImportedStructure withMolframeNumbers(ImportedStructure structure) {
     return structure;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

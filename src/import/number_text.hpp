@@ -9,7 +9,7 @@
 
 #include "structure/import_structure.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// Characters of a number that molframe reads.
 inline constexpr std::size_t molframeNumberWidth = 7;
@@ -32,4 +32,4 @@ std::optional<std::string> numberTextForMolframe(std::string_view text);
 /// 7-character form.
 ImportedStructure withMolframeNumbers(ImportedStructure structure);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -11,7 +11,7 @@
 #include "prep/selection.hpp"
 #include "tables/run_data.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -97,4 +97,4 @@ std::string formatSelectAllFile(std::size_t atoms) {
     return std::string(std::size_t(flagRecordCount(count)), '\n') + std::to_string(count) + " 0\n";
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

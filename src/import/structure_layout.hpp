@@ -8,7 +8,7 @@
 
 #include "structure/import_structure.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The text of one item as molframe's list-directed read and a CIF parser both take it: as it
 /// is, or in quotes when it holds a blank, a tab, a comma or a slash, or begins with a quote,
@@ -37,4 +37,4 @@ std::optional<std::string> moleculeBeyondCapacityNote(std::size_t number, std::s
 /// atoms and at least one, then "n 0". molframe's own file selects at most the 300 it reads.
 std::string formatSelectAllFile(std::size_t atoms);
 
-}  // namespace molframe::tools
+}  // namespace molframe

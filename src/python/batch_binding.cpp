@@ -19,7 +19,7 @@ namespace {
 
 /// The rows of one batch, in the order of its files (a file's molecules in their order).
 struct Summary {
-    std::vector<tools::SummaryRow> rows;
+    std::vector<SummaryRow> rows;
 };
 
 /// The columns of a row, those of molframe-batch's summary.tsv but "results": molframe.batch
@@ -28,7 +28,7 @@ struct Summary {
 const std::vector<std::string> columnNames = [] {
     std::vector<std::string> names = {"file", "molecule", "formula", "atoms",
                                       "VL",   "VS",       "VV",      "handedness"};
-    for (const std::string_view name : tools::descriptorNames) names.emplace_back(name);
+    for (const std::string_view name : descriptorNames) names.emplace_back(name);
     for (const char* name : {"status", "diagnostic", "note"}) names.emplace_back(name);
     return names;
 }();
@@ -45,7 +45,7 @@ py::object realOrNone(const std::string& text) {
     return py::float_(std::strtod(text.c_str(), nullptr));
 }
 
-py::dict rowDict(const tools::SummaryRow& row) {
+py::dict rowDict(const SummaryRow& row) {
     py::dict dict;
     dict["file"] = pythonText(row.file);
     dict["molecule"] = countOrNone(row.molecule);
@@ -55,27 +55,26 @@ py::dict rowDict(const tools::SummaryRow& row) {
     dict["VS"] = realOrNone(row.extents[1]);
     dict["VV"] = realOrNone(row.extents[2]);
     dict["handedness"] = pythonText(row.handedness);
-    for (size_t k = 0; k < tools::descriptorCount; ++k) {
-        dict[py::str(std::string(tools::descriptorNames[k]))] = realOrNone(row.descriptors[k]);
+    for (size_t k = 0; k < descriptorCount; ++k) {
+        dict[py::str(std::string(descriptorNames[k]))] = realOrNone(row.descriptors[k]);
     }
-    dict["status"] = pythonText(tools::statusWord(row.status));
+    dict["status"] = pythonText(statusWord(row.status));
     dict["diagnostic"] = pythonText(row.diagnostic);
     dict["note"] = pythonText(row.note);
     return dict;
 }
 
 /// The rows of one file; a failure of the code itself is a crashed row, as in molframe-batch.
-std::vector<tools::SummaryRow> fileRows(const std::string& path,
-                                        const std::optional<std::string>& selection, bool molecules,
-                                        bool legacyFrame) {
-    std::vector<tools::SummaryRow> rows;
+std::vector<SummaryRow> fileRows(const std::string& path,
+                                 const std::optional<std::string>& selection, bool molecules,
+                                 bool legacyFrame) {
+    std::vector<SummaryRow> rows;
     try {
-        for (tools::RowResult& result :
-             tools::runStructureFile(path, selection, molecules, legacyFrame)) {
+        for (RowResult& result : runStructureFile(path, selection, molecules, legacyFrame)) {
             rows.push_back(std::move(result.row));
         }
     } catch (const std::exception& error) {
-        rows = {tools::rowWithoutResults(path, tools::RowStatus::crashed, error.what())};
+        rows = {rowWithoutResults(path, RowStatus::crashed, error.what())};
     }
     return rows;
 }
@@ -83,7 +82,7 @@ std::vector<tools::SummaryRow> fileRows(const std::string& path,
 /// Runs every file on `jobs` threads, each taking the next file not yet taken.
 Summary runFiles(const std::vector<std::string>& paths, const std::optional<std::string>& selection,
                  bool molecules, bool legacyFrame, size_t jobs) {
-    std::vector<std::vector<tools::SummaryRow>> rowsOfFile(paths.size());
+    std::vector<std::vector<SummaryRow>> rowsOfFile(paths.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t k = next++; k < paths.size(); k = next++) {
@@ -149,7 +148,7 @@ py::object toPandas(const Summary& summary) {
         "python3-pandas, or pip install pandas");
     py::dict columns;
     for (const std::string& name : columnNames) columns[py::str(name)] = py::list();
-    for (const tools::SummaryRow& row : summary.rows) {
+    for (const SummaryRow& row : summary.rows) {
         const py::dict dict = rowDict(row);
         for (const std::string& name : columnNames) {
             columns[py::str(name)].cast<py::list>().append(dict[py::str(name)]);
@@ -158,7 +157,7 @@ py::object toPandas(const Summary& summary) {
     py::dict types;
     for (const char* name : {"molecule", "atoms"}) types[name] = "Int64";
     for (const char* name : {"VL", "VS", "VV"}) types[name] = "float64";
-    for (const std::string_view name : tools::descriptorNames) {
+    for (const std::string_view name : descriptorNames) {
         types[py::str(std::string(name))] = "float64";
     }
     return pandas.attr("DataFrame")(columns).attr("astype")(types);
@@ -221,7 +220,7 @@ void defineBatch(py::module_& module) {
             "rows",
             [](const Summary& s) {
                 py::list rows;
-                for (const tools::SummaryRow& row : s.rows) rows.append(rowDict(row));
+                for (const SummaryRow& row : s.rows) rows.append(rowDict(row));
                 return rows;
             },
             "Every row as a dict (a new list at each call).")
@@ -237,7 +236,7 @@ void defineBatch(py::module_& module) {
             "failed",
             [](const Summary& s) {
                 py::list rows;
-                for (const tools::SummaryRow& row : s.rows) {
+                for (const SummaryRow& row : s.rows) {
                     if (!row.succeeded()) rows.append(rowDict(row));
                 }
                 return rows;
@@ -255,7 +254,7 @@ ImportError saying so when pandas is not installed.
 )")
         .def("__repr__", [](const Summary& s) {
             size_t ok = 0;
-            for (const tools::SummaryRow& row : s.rows) ok += row.succeeded() ? 1 : 0;
+            for (const SummaryRow& row : s.rows) ok += row.succeeded() ? 1 : 0;
             return "<molframe.Summary: " + std::to_string(s.rows.size()) + " rows, " +
                    std::to_string(ok) + " ok>";
         });

@@ -23,7 +23,7 @@ namespace {
 /// What one import gives: the structure files with what the importer says of them, or the
 /// diagnostic that ends it.
 struct ImportOutcome {
-    std::vector<tools::MoleculeFile> files;  ///< the asymmetric unit alone, or the molecules
+    std::vector<MoleculeFile> files;  ///< the asymmetric unit alone, or the molecules
     /// As molframe-import prints them, without its name and the source: "note: ..." or
     /// "warning: ...", in its order.
     std::vector<std::string> messages;
@@ -42,23 +42,23 @@ struct ImportRequest {
 
 /// The import, without Python: the calling thread may have released the GIL. ImportStopped
 /// when `stop` is requested on the way.
-ImportOutcome runImport(const ImportRequest& request, const tools::ImportStop& stop) {
+ImportOutcome runImport(const ImportRequest& request, const ImportStop& stop) {
     ImportOutcome outcome;
     try {
         if (!request.molecules) {
-            tools::ImportedAsymmetricUnit unit = tools::importAsymmetricUnit(
+            ImportedAsymmetricUnit unit = importAsymmetricUnit(
                 request.text, request.source, request.block, request.keepTypeSymbols);
             for (const std::string& note : unit.notes) outcome.messages.push_back("note: " + note);
             outcome.files.push_back({std::move(unit.structureFile), "", unit.atoms, "", ""});
             return outcome;
         }
-        tools::ImportedMolecules imported = tools::importMolecules(
-            request.text, request.source, request.block, request.keepTypeSymbols, stop);
-        outcome.messages = tools::moleculeImportMessages(imported, request.chosen);
+        ImportedMolecules imported = importMolecules(request.text, request.source, request.block,
+                                                     request.keepTypeSymbols, stop);
+        outcome.messages = moleculeImportMessages(imported, request.chosen);
         outcome.files = std::move(imported.molecules);
         if (outcome.files.empty() && !imported.networks.empty()) {
             outcome.failure = request.source + ":";
-            for (const tools::Network& network : imported.networks) {
+            for (const Network& network : imported.networks) {
                 outcome.failure += " " + network.description + ";";
             }
             outcome.failure += " no discrete molecule";
@@ -75,7 +75,7 @@ ImportOutcome runImport(const ImportRequest& request, const tools::ImportStop& s
 /// signals every 50 ms: a Ctrl-C stops the import at its next look at the stop request and
 /// raises KeyboardInterrupt (or what the signal's handler raises) once it has ended.
 ImportOutcome importInterruptibly(const ImportRequest& request) {
-    tools::ImportStop stop{false};
+    ImportStop stop{false};
     std::future<ImportOutcome> done =
         std::async(std::launch::async, [&request, &stop] { return runImport(request, stop); });
     while (true) {
@@ -187,7 +187,7 @@ py::str importCifText(const py::object& text, const std::optional<std::string>& 
 py::list moleculeList(const ImportRequest& request) {
     const ImportOutcome outcome = importRequested(request);
     py::list list;
-    for (const tools::MoleculeFile& file : outcome.files) {
+    for (const MoleculeFile& file : outcome.files) {
         list.append(py::make_tuple(pythonText(file.structureFile), pythonText(file.formula)));
     }
     return list;

@@ -30,16 +30,15 @@ struct RunResult {
     py::object labels, typeSymbols, groups, selected, cell, transfer, fractional, cartesian,
         molecular, centre, tensor, axes, extents;
 
-    std::optional<tools::ShapeDescriptors> shapeMade;
+    std::optional<ShapeDescriptors> shapeMade;
 
     const RunData& data() const { return *run.engine.data; }
     size_t atomCount() const { return size_t(data().atomCount); }
     /// The size and shape of the selected atoms, computed on first use.
-    const tools::ShapeDescriptors& shape() {
+    const ShapeDescriptors& shape() {
         if (!shapeMade) {
-            const tools::FinishedRun molecule = tools::finishedRunOf(data(), "");
-            shapeMade =
-                tools::moleculeShape(molecule.typeSymbol, molecule.position, molecule.selected);
+            const FinishedRun molecule = finishedRunOf(data(), "");
+            shapeMade = moleculeShape(molecule.typeSymbol, molecule.position, molecule.selected);
         }
         return *shapeMade;
     }
@@ -281,7 +280,7 @@ py::object toAse(RunResult& result) {
     py::list symbols;
     for (size_t i = 0; i < typeSymbols.size(); ++i) {
         const std::string typeSymbol = py::str(typeSymbols[i]);
-        const std::string element = tools::elementSymbolOf(typeSymbol);
+        const std::string element = elementSymbolOf(typeSymbol);
         if (!knownElements.contains(element)) {
             throw py::value_error("atom " + std::to_string(i + 1) + ": type symbol \"" +
                                   typeSymbol + "\" names no element");
@@ -499,9 +498,9 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
         "descriptors",
         [](RunResult& r) {
             py::dict dict;
-            const auto values = tools::descriptorValues(r.shape());
-            for (size_t k = 0; k < tools::descriptorCount; ++k) {
-                dict[py::str(std::string(tools::descriptorNames[k]))] = floatOrNone(values[k]);
+            const auto values = descriptorValues(r.shape());
+            for (size_t k = 0; k < descriptorCount; ++k) {
+                dict[py::str(std::string(descriptorNames[k]))] = floatOrNone(values[k]);
             }
             return dict;
         },

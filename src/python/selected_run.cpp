@@ -70,8 +70,7 @@ SelectedRun runSelected(std::string_view structure, const SelectionRequest& sele
     const RunData& data = *listing.engine.data;
     const SelectionLayout layout{data.atomCount, data.selection.flagCount};
     if (selection.kind == SelectionRequest::Kind::all) {
-        return runWith(structure, tools::formatSelectAllFile(size_t(layout.atomCount)),
-                       rightHanded);
+        return runWith(structure, formatSelectAllFile(size_t(layout.atomCount)), rightHanded);
     }
     const std::vector<int64_t> atoms = requestedAtoms(selection, layout);
     std::string whyNoFile;

@@ -4,7 +4,7 @@
 
 #include "structure/elements.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 ShapeDescriptors moleculeShape(std::span<const std::string> typeSymbols,
                                std::span<const std::array<double, 3>> positions,
@@ -25,4 +25,4 @@ ShapeDescriptors moleculeShape(std::span<const std::string> typeSymbols,
     return shapeDescriptors(atoms);
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -9,7 +9,7 @@
 
 #include "shape/shape_descriptors.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The descriptors of the selected atoms (the atoms of the moment tensor): each type symbol
 /// names its element as molframe-import reads it ("Cl1-" gives Cl, "D" deuterium); masses are
@@ -19,4 +19,4 @@ ShapeDescriptors moleculeShape(std::span<const std::string> typeSymbols,
                                std::span<const std::array<double, 3>> positions,
                                const std::vector<bool>& selected);
 
-}  // namespace molframe::tools
+}  // namespace molframe

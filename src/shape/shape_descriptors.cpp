@@ -7,7 +7,7 @@
 
 #include "shape/symmetric_eigenvalues.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::string descriptorText(std::size_t index, std::optional<double> value) {
     return text;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

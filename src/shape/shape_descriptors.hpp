@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// One atom that enters the descriptors.
 struct ShapeAtom {
@@ -72,4 +72,4 @@ std::array<std::optional<double>, descriptorCount> descriptorValues(
 /// with six significant digits ("1234.57", "0.0123457"); "" when it is empty.
 std::string descriptorText(std::size_t index, std::optional<double> value);
 
-}  // namespace molframe::tools
+}  // namespace molframe

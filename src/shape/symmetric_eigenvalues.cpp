@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace molframe::tools {
+namespace molframe {
 
 std::array<double, 3> symmetricEigenvalues(const SymmetricMatrix3& matrix) {
     SymmetricMatrix3 a = matrix;
@@ -47,4 +47,4 @@ std::array<double, 3> symmetricEigenvalues(const SymmetricMatrix3& matrix) {
     return values;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

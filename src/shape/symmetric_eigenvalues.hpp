@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// A symmetric 3 by 3 matrix, element (row, column) at [row][column], counting from 0.
 using SymmetricMatrix3 = std::array<std::array<double, 3>, 3>;
@@ -13,4 +13,4 @@ using SymmetricMatrix3 = std::array<std::array<double, 3>, 3>;
 /// Only the upper triangle is read.
 std::array<double, 3> symmetricEigenvalues(const SymmetricMatrix3& matrix);
 
-}  // namespace molframe::tools
+}  // namespace molframe

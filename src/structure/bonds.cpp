@@ -3,7 +3,7 @@
 #include "structure/elements.hpp"
 #include "structure/molecules.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 std::vector<Bond> findBonds(std::span<const std::array<double, 3>> positions,
                             std::span<const gemmi::El> elements) {
@@ -25,4 +25,4 @@ std::vector<Bond> findBonds(std::span<const std::array<double, 3>> positions,
     return bonds;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -8,7 +8,7 @@
 
 #include <gemmi/elem.hpp>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// Two bonded atoms, by their positions in the atom table, first < second.
 struct Bond {
@@ -23,4 +23,4 @@ struct Bond {
 std::vector<Bond> findBonds(std::span<const std::array<double, 3>> positions,
                             std::span<const gemmi::El> elements);
 
-}  // namespace molframe::tools
+}  // namespace molframe

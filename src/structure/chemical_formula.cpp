@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::string hillFormulaOfCounts(const std::map<std::string, double>& counts) {
     return formula;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

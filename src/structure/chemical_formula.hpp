@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The formula of the atoms with these element symbols in Hill order: C first, then H, then
 /// the others alphabetically, each followed by its count when that is above 1, with a blank
@@ -17,4 +17,4 @@ std::string hillFormula(std::span<const std::string> elementSymbols);
 /// count rounds to 0 left out altogether.
 std::string hillFormulaOfCounts(const std::map<std::string, double>& counts);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <exception>
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -48,4 +48,4 @@ gemmi::UnitCell crystalCell(const ImportedStructure& structure, const std::strin
     return cell;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -8,7 +8,7 @@
 
 #include "structure/import_structure.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The structure's cell; an angle below 1 degree is 90, as molframe reads it. Throws
 /// ImportError "<sourceName>: the cell has no volume, so no molecule can be grown" when an edge
@@ -16,4 +16,4 @@ namespace molframe::tools {
 /// flat.
 gemmi::UnitCell crystalCell(const ImportedStructure& structure, const std::string& sourceName);
 
-}  // namespace molframe::tools
+}  // namespace molframe

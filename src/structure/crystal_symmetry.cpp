@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <exception>
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -192,4 +192,4 @@ std::vector<gemmi::Op> spaceGroupOperations(const SymmetryTexts& symmetry, doubl
     return {gemmi::Op::identity()};
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

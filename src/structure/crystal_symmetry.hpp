@@ -9,7 +9,7 @@
 
 #include "structure/import_structure.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// Most operations a space group has within one cell: 48 rotations times 4 centring vectors.
 inline constexpr std::size_t spaceGroupOrderLimit = 192;
@@ -25,4 +25,4 @@ std::vector<gemmi::Op> spaceGroupOperations(const SymmetryTexts& symmetry, doubl
                                             double gamma, const std::string& sourceName,
                                             std::vector<std::string>& notes);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::optional<std::string> writeElementSymbols(ImportedStructure& structure) {
     return note;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

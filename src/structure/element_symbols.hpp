@@ -8,7 +8,7 @@
 
 #include "structure/import_structure.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The element a type symbol begins with, as the element table writes it ("Na1+" and "NA" give
 /// "Na", "C1A" gives "C", "D" gives "D"): its one or two leading letters when they name an
@@ -20,4 +20,4 @@ std::string elementSymbolOf(std::string_view typeSymbol);
 /// note that names the symbols changed, or std::nullopt when none was.
 std::optional<std::string> writeElementSymbols(ImportedStructure& structure);
 
-}  // namespace molframe::tools
+}  // namespace molframe

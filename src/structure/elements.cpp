@@ -4,7 +4,7 @@
 
 #include "structure/element_symbols.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -64,4 +64,4 @@ Rgb elementColour(gemmi::El element) {
     return rgbOf(number < std::size(jmolColours) ? jmolColours[number] : unknownColour);
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

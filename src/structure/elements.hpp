@@ -8,7 +8,7 @@
 
 #include <gemmi/elem.hpp>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The element a type symbol names, as molframe-import reads it (elementSymbolOf: "Cl1-" and
 /// "CL" give Cl, "C1A" gives C); gemmi::El::X when it names none ("Hb", "Wat", "?").
@@ -30,4 +30,4 @@ struct Rgb {
 /// deep pink for X and for elements beyond meitnerium.
 Rgb elementColour(gemmi::El element);
 
-}  // namespace molframe::tools
+}  // namespace molframe

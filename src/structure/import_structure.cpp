@@ -14,7 +14,7 @@
 
 #include "structure/crystal_cell.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace cif = gemmi::cif;
 
@@ -320,4 +320,4 @@ ImportedStructure importStructure(std::string_view cifText, const std::string& s
     return structure;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -11,7 +11,7 @@
 
 #include "system/error.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// One atom site as the structure file writes it.
 struct ImportedSite {
@@ -84,4 +84,4 @@ ImportedStructure importStructure(std::string_view cifText, const std::string& s
 /// lower-case letter ("Cl12" gives "Cl", "C1A" gives "C"); "?" when it begins with no letter.
 std::string typeSymbolOfLabel(std::string_view label);
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -8,7 +8,7 @@
 
 #include "structure/chemical_formula.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::vector<std::string> moietyCheck(std::string_view moiety, std::span<const st
     return differences;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// The distinct formulas of the moiety formula's components, in Hill order, in the order of
 /// the text. Components are separated by commas; each is element symbols with counts
@@ -25,4 +25,4 @@ std::vector<std::string> moietyComponents(std::string_view moiety);
 /// moiety formula is empty.
 std::vector<std::string> moietyCheck(std::string_view moiety, std::span<const std::string> found);
 
-}  // namespace molframe::tools
+}  // namespace molframe

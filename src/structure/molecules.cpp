@@ -23,7 +23,7 @@
 #include "structure/crystal_symmetry.hpp"
 #include "structure/element_symbols.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace {
 
@@ -1002,4 +1002,4 @@ CrystalMolecules findMolecules(const ImportedStructure& structure, const std::st
     return found;
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

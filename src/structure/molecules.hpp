@@ -12,7 +12,7 @@
 
 #include "structure/import_structure.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 
 /// Two atoms are bonded when their distance is at most the sum of their covalent radii (gemmi's
 /// element table) and this much, in Angstrom, and above sameAtomDistance. Radii of Cordero et
@@ -110,4 +110,4 @@ std::string closePairText(const ImportedStructure& structure, const Molecule& mo
 CrystalMolecules findMolecules(const ImportedStructure& structure, const std::string& sourceName,
                                const ImportStop& stop = neverStopped());
 
-}  // namespace molframe::tools
+}  // namespace molframe

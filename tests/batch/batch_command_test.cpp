@@ -31,7 +31,7 @@
 #include "support/double_extents.hpp"
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 namespace fs = std::filesystem;
@@ -1218,4 +1218,4 @@ TEST(BatchMergeTest, ThreeSummariesBecomeOneWithOneHeading) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

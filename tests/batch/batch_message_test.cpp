@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 /// Two rows whose texts hold what a careless encoding would trip on: line ends, colons,
@@ -135,4 +135,4 @@ TEST(BatchMessageTest, AStructureSaysWhetherItsRowsWereCurrentOrFailedAndCarries
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

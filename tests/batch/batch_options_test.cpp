@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using std::chrono::milliseconds;
@@ -31,7 +31,7 @@ TEST(BatchOptionsTest, ReadsJobsSelectionFileTimeoutMoleculesOutputFolderAndInpu
     std::string problem;
     const std::vector<std::string> args = {"-j",    "3",         "a.cif", "--kesp",
                                            "k.dat", "--timeout", "2.5",   "--molecules",
-                                           "-o",    "out",       "b.cif",   "--legacy-frame"};
+                                           "-o",    "out",       "b.cif", "--legacy-frame"};
     const auto options = parseBatchOptions(args, 8, problem);
     ASSERT_TRUE(options.has_value()) << problem;
     EXPECT_EQ(options->jobs, 3);
@@ -108,4 +108,4 @@ TEST(BatchOptionsTest, RefusesBadCommandLines) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

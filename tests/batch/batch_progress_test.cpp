@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using std::chrono::duration;
@@ -58,4 +58,4 @@ TEST(BatchProgressTest, ShownOnATerminalInPlaceInALogOnItsOwnLineAndOtherwiseNev
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -11,7 +11,7 @@
 #include "batch/batch_options.hpp"
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 namespace fs = std::filesystem;
@@ -138,4 +138,4 @@ TEST(BatchRecordTest, AFailedRowIsCurrentWithoutResultFiles) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

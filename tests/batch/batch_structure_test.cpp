@@ -11,7 +11,7 @@
 #include "support/cif_text.hpp"
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using molframe::test::atomsOfXyz;
@@ -246,4 +246,4 @@ TEST(BatchStructureTest, WithMoleculesANetworkRowAndItsGuestsRows) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

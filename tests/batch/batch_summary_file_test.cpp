@@ -11,7 +11,7 @@
 #include "batch/batch_summary.hpp"
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using molframe::test::namesIn;
@@ -71,4 +71,4 @@ TEST(SummaryFileTest, ASummaryThatCannotBeWrittenSaysWhyAndStillGivesItsTable) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 const std::vector<SummaryRow> rows = {
@@ -159,4 +159,4 @@ TEST(BatchSummaryTest, TheTableOfTheTsvIsTheTableOfItsRows) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

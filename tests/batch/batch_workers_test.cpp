@@ -15,7 +15,7 @@
 
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using std::chrono::milliseconds;
@@ -173,4 +173,4 @@ TEST(BatchWorkersTest, AStopSignalEndsTheRunningJobsAndStartsNoMore) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

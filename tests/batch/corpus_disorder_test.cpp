@@ -16,7 +16,7 @@
 #include "structure/molecules.hpp"
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 /// The rows of a file: "formula status" each, e.g. "C7 H8 ok", "O3 Si network".
@@ -146,4 +146,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -22,7 +22,7 @@
 
 namespace fs = std::filesystem;
 using namespace molframe;
-using namespace molframe::tools;
+using namespace molframe;
 
 namespace {
 

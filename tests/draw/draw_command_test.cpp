@@ -17,7 +17,7 @@
 #include "draw/picture_svg.hpp"
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 namespace fs = std::filesystem;
@@ -290,4 +290,4 @@ TEST(DrawCommandTest, AFifoForTheReportIsRefusedWithoutWaiting) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -19,7 +19,7 @@ fs::path finishedExampleRun(const Scratch& scratch, const std::string& name) {
     return folder;
 }
 
-tools::FinishedRun engineRunOfExample(const std::string& name, const std::string& runName) {
+FinishedRun engineRunOfExample(const std::string& name, const std::string& runName) {
     const std::string structure = readFile(sourcePath("examples/" + name + "/at.cif"));
     const std::string selection = readFile(sourcePath("examples/" + name + "/kesp.dat"));
     EngineInput input;
@@ -27,12 +27,12 @@ tools::FinishedRun engineRunOfExample(const std::string& name, const std::string
     input.selection = selection;
     const EngineResult result = runEngine(input);
     EXPECT_EQ(result.status, 0) << name << ": " << result.diagnostic;
-    return tools::finishedRunOf(*result.data, runName);
+    return finishedRunOf(*result.data, runName);
 }
 
-tools::FinishedRun handMadeRun(const std::vector<FrameAtom>& atoms,
-                               const std::array<double, 3>& extents, const std::string& name) {
-    tools::FinishedRun run;
+FinishedRun handMadeRun(const std::vector<FrameAtom>& atoms, const std::array<double, 3>& extents,
+                        const std::string& name) {
+    FinishedRun run;
     run.name = name;
     run.extents = extents;
     for (const FrameAtom& atom : atoms) {
@@ -44,15 +44,15 @@ tools::FinishedRun handMadeRun(const std::vector<FrameAtom>& atoms,
     return run;
 }
 
-std::vector<tools::Disc> discsOf(const tools::Picture& picture) {
-    std::vector<tools::Disc> discs;
-    for (const tools::Shape& shape : picture.shapes) {
-        if (const tools::Disc* disc = std::get_if<tools::Disc>(&shape)) discs.push_back(*disc);
+std::vector<Disc> discsOf(const Picture& picture) {
+    std::vector<Disc> discs;
+    for (const Shape& shape : picture.shapes) {
+        if (const Disc* disc = std::get_if<Disc>(&shape)) discs.push_back(*disc);
     }
     return discs;
 }
 
-tools::FinishedRun threeAtomRun() {
+FinishedRun threeAtomRun() {
     return handMadeRun({{"O", {-2, 0.5, 0}}, {"C", {0, 0, 0}}, {"N", {2, -0.5, 0}, false}},
                        {2.5, 1.2, 0.4});
 }

@@ -22,7 +22,7 @@ std::filesystem::path finishedExampleRun(const Scratch& scratch, const std::stri
 
 /// The molecule of examples/<name> run by the engine in memory, from the tables it left,
 /// named `runName`. Fails the test when the run does not end with 0.
-tools::FinishedRun engineRunOfExample(const std::string& name, const std::string& runName);
+FinishedRun engineRunOfExample(const std::string& name, const std::string& runName);
 
 /// One atom of a hand-made molecule: type symbol and position along VL, VS, VV in Å.
 struct FrameAtom {
@@ -32,14 +32,13 @@ struct FrameAtom {
 };
 
 /// A finished run of the atoms, labelled by type symbol and number, with these extents.
-tools::FinishedRun handMadeRun(const std::vector<FrameAtom>& atoms,
-                               const std::array<double, 3>& extents,
-                               const std::string& name = "hand-made");
+FinishedRun handMadeRun(const std::vector<FrameAtom>& atoms, const std::array<double, 3>& extents,
+                        const std::string& name = "hand-made");
 
 /// The discs of a picture, in the order they are drawn.
-std::vector<tools::Disc> discsOf(const tools::Picture& picture);
+std::vector<Disc> discsOf(const Picture& picture);
 
 /// Three atoms in a row (O, C, and N outside the selection), extents 2.5, 1.2 and 0.4 Å.
-tools::FinishedRun threeAtomRun();
+FinishedRun threeAtomRun();
 
 }  // namespace molframe::test

@@ -17,7 +17,7 @@
 #include "support/cif_text.hpp"
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 namespace fs = std::filesystem;
@@ -282,9 +282,9 @@ TEST(RunFolderTest, TheBundledExamples) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 // The molecule taken from the run's tables is the one its files give: the same atoms, labels,
@@ -368,4 +368,4 @@ TEST(RunTablesTest, ExtentTextIsTheReportsField) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -15,7 +15,7 @@
 #include "draw/finished_run_support.hpp"
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 namespace fs = std::filesystem;
@@ -400,4 +400,4 @@ TEST(FramePictureTest, ThumbnailIsTheMoleculeAloneFillingIt) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

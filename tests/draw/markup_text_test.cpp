@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 TEST(MarkupTextTest, EscapesWhatMarkupReadsAndKeepsTheRest) {
@@ -28,4 +28,4 @@ TEST(MarkupTextTest, EscapesWhatMarkupReadsAndKeepsTheRest) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -13,7 +13,7 @@
 
 #include "draw/finished_run_support.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using molframe::test::handMadeRun;
@@ -84,4 +84,4 @@ TEST(PicturePngTest, PngOfFlatAndEmptyExtents) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -12,7 +12,7 @@
 
 #include "draw/finished_run_support.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using molframe::test::handMadeRun;
@@ -86,4 +86,4 @@ TEST(PictureSvgTest, SvgEscapesTextsAndDrawsFlatExtentsAsLines) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -18,7 +18,7 @@
 #include "draw/picture_svg.hpp"
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 namespace fs = std::filesystem;
@@ -299,4 +299,4 @@ TEST(ReportPageTest, NoShapeMapWithoutRatios) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

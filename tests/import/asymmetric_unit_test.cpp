@@ -14,7 +14,7 @@
 #include "support/cif_text.hpp"
 #include "tables/run_data.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 /// A 10 A cube with `sites` carbon sites, type symbols "C0+" (written as "C" unless kept).
@@ -90,4 +90,4 @@ TEST(SelectAllFileReadTest, EveryAtomSelectedWhateverTheTypeGroups) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

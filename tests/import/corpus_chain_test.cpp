@@ -20,7 +20,7 @@
 #include "support/double_extents.hpp"
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,4 +238,4 @@ TEST(PublicLayoutTest, GivesTheResultsOfTheRefinementProgramLayout) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -10,7 +10,7 @@
 #include "import/structure_layout.hpp"
 #include "support/cif_text.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 TEST(CoordinateTextTest, RoundedToTheDecimalsThatFitInSevenCharacters) {
@@ -98,4 +98,4 @@ TEST(ImportMoleculesTest, MoleculesOfMoreThanThreeHundredAtomsAreWrittenWhole) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

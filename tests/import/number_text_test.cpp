@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 TEST(NumberTextTest, KeepsWhatMolframeReadsRightAndRoundsTheRest) {
@@ -77,4 +77,4 @@ TEST(NumberTextTest, AValueWithoutASevenCharacterFormIsRefusedByItsItem) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -12,7 +12,7 @@
 #include "shape/molecule_shape.hpp"
 #include "shape/symmetric_eigenvalues.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using Position = std::array<double, 3>;
@@ -196,4 +196,4 @@ TEST(SymmetricEigenvalues, DiagonalAndRotatedMatricesGiveTheirValuesSmallestFirs
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

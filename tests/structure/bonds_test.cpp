@@ -11,7 +11,7 @@
 
 #include "structure/elements.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using gemmi::El;
@@ -64,4 +64,4 @@ TEST(BondsTest, BenzeneRingBondsNeighboursOnly) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 TEST(HillFormulaTest, CarbonThenHydrogenThenTheRestAlphabetically) {
@@ -30,4 +30,4 @@ TEST(HillFormulaTest, DkMl766IsC23H21NO) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

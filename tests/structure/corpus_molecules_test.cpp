@@ -25,7 +25,7 @@
 #include "support/scratch.hpp"
 #include "tables/run_data.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 namespace cif = gemmi::cif;
@@ -181,4 +181,4 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusMoleculesTest,
                          [](const auto& info) { return testName(info.param); });
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 /// The operations as sorted triplets, for comparing sets.
@@ -138,4 +138,4 @@ TEST(SpaceGroupOperationsTest, OperationsThatAreNoSymmetryAreErrors) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

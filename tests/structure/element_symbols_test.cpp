@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 TEST(ElementSymbolOfTest, TheElementATypeSymbolBeginsWith) {
@@ -46,4 +46,4 @@ TEST(WriteElementSymbolsTest, NothingToChangeGivesNoNote) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

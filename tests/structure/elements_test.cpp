@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using gemmi::El;
@@ -56,4 +56,4 @@ TEST(ElementsTest, UsualColours) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

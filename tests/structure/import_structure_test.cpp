@@ -10,7 +10,7 @@
 #include "import/structure_layout.hpp"
 #include "support/cif_text.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 using molframe::test::alignedCellLines;
@@ -276,4 +276,4 @@ TEST(SelectAllFileTest, BlankFlagRecordsForEveryAtomThenTheRange) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 struct ComponentCase {
@@ -51,4 +51,4 @@ TEST(MoietyFormulaTest, DifferencesBothWays) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -12,7 +12,7 @@
 #include "structure/import_structure.hpp"
 #include "support/cif_text.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 /// The symmetry-operation loop of the operations; none at all for an empty list.
@@ -420,4 +420,4 @@ TEST(FindMoleculesTest, CellsThatHoldNoMoleculeAreErrors) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe

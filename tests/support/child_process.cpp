@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace molframe::tools {
+namespace molframe {
 
 namespace fs = std::filesystem;
 
@@ -120,4 +120,4 @@ fs::path findCompanion(std::string_view name) {
     return {};
 }
 
-}  // namespace molframe::tools
+}  // namespace molframe

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace molframe::tools {
+namespace molframe {
 
 /// One program to run: standard input is empty, standard output and error go to files.
 struct ProgramCall {
@@ -50,4 +50,4 @@ std::filesystem::path ownDirectory();
 /// empty when there is none.
 std::filesystem::path findCompanion(std::string_view name);
 
-}  // namespace molframe::tools
+}  // namespace molframe

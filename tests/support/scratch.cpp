@@ -50,7 +50,7 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::filesystem::path& folder) {
     // Both streams go to files of their own folder, so a large output cannot block the child.
     const Scratch streams;
-    const tools::ProgramOutcome outcome = tools::runProgram(
+    const ProgramOutcome outcome = molframe::runProgram(
         {program, arguments, folder, streams.file("stdout"), streams.file("stderr")});
     if (!outcome.started) throw std::runtime_error(outcome.problem);
     return ProcessResult{outcome.exitStatus, streams.read("stdout"), streams.read("stderr")};
@@ -59,7 +59,7 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
 BackgroundProgram::BackgroundProgram(const std::string& program,
                                      const std::vector<std::string>& arguments,
                                      const std::filesystem::path& folder) {
-    const tools::StartedProgram started = tools::startProgram(
+    const StartedProgram started = startProgram(
         {program, arguments, folder, streams_.file("stdout"), streams_.file("stderr")});
     if (started.pid < 0) throw std::runtime_error(started.problem);
     name_ = started.name;
@@ -69,11 +69,11 @@ BackgroundProgram::BackgroundProgram(const std::string& program,
 BackgroundProgram::~BackgroundProgram() {
     if (pid_ < 0) return;
     ::kill(pid_, SIGKILL);
-    tools::waitForProgram({pid_, name_, ""});
+    waitForProgram({pid_, name_, ""});
 }
 
 ProcessResult BackgroundProgram::wait() {
-    const tools::ProgramOutcome outcome = tools::waitForProgram({pid_, name_, ""});
+    const ProgramOutcome outcome = waitForProgram({pid_, name_, ""});
     pid_ = -1;
     return ProcessResult{outcome.exitStatus, streams_.read("stdout"), streams_.read("stderr")};
 }

@@ -9,7 +9,7 @@
 
 #include "support/scratch.hpp"
 
-namespace molframe::tools {
+namespace molframe {
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,4 +42,4 @@ TEST(InputGuardTest, TheInputItsOtherNamesAndAGivenLinkAreHeld) {
 }
 
 }  // namespace
-}  // namespace molframe::tools
+}  // namespace molframe
