@@ -83,9 +83,12 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
         const Molecule& molecule = found.molecules[k];
         MoleculeFile file{formatStructureFile(moleculeStructure(structure, molecule, k + 1)),
                           molecule.formula, molecule.atoms.size(), "", ""};
+        std::vector<std::string> disorder = molecule.disorder;
         if (molecule.closest) {
-            file.disorder = "disordered: " + closePairText(structure, molecule, *molecule.closest);
+            disorder.insert(disorder.begin(),
+                            closePairText(structure, molecule, *molecule.closest));
         }
+        if (!disorder.empty()) file.disorder = "disordered: " + joinedRemarks(disorder);
         if (!molecule.weightedFormula.empty()) {
             file.weightedFormula = "occupancy-weighted formula " + molecule.weightedFormula +
                                    ", atoms " + molecule.formula;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -88,11 +89,24 @@ Alternatives chooseAlternatives(const CellGrid& grid, const std::vector<CellImag
         return sites[alternatives.pieceSites[p].front()].groupSize <
                sites[alternatives.pieceSites[q].front()].groupSize;
     });
+    // A piece that overlaps no other is an alternative of every such piece of another group of
+    // its assembly; where pieces overlap, the overlaps decide, so an assembly may hold several
+    // independent disorders (1/2, 3/4, ...).
+    std::vector<bool> touches(pieces, false);
+    for (const auto& [p, q] : overlaps) touches[p] = true;
     std::vector<bool> kept(pieces, false);
+    // The groups of the untouched pieces kept, by assembly.
+    std::map<std::string, std::set<std::string>> keptGroups;
     for (const std::size_t p : order) {
         bool overlapsKept = false;
         for (auto it = overlaps.lower_bound({p, 0}); it != overlaps.end() && it->first == p; ++it) {
             overlapsKept = overlapsKept || kept[it->second];
+        }
+        const GrowingSite& first = sites[alternatives.pieceSites[p].front()];
+        if (!first.assembly.empty() && !touches[p]) {
+            std::set<std::string>& groups = keptGroups[first.assembly];
+            overlapsKept = overlapsKept || groups.size() > groups.count(first.group);
+            if (!overlapsKept) groups.insert(first.group);
         }
         kept[p] = !overlapsKept;
         if (overlapsKept) {

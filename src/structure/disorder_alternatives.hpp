@@ -1,5 +1,6 @@
 // Alternatives of disorder groups: each group split into pieces bonded among themselves, pieces
-// of different groups that overlap decided by occupancy.
+// of different groups that overlap, or that touch nothing and belong to one disorder assembly,
+// decided by occupancy.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,11 @@ struct Alternatives {
 /// (an atom of one within bonding distance of an atom of the other, under symmetry and lattice
 /// translations, among the images that stand for atoms) and keeps them greedily by mean
 /// occupancy (ties: smaller |group|, then the first site earlier), each unless it overlaps a
-/// piece kept already.
+/// piece kept already. A piece that overlaps no other piece is, besides, an alternative of
+/// every such piece of another group of its disorder assembly (the assembly of a piece's
+/// first site): groups of one assembly are alternatives even where they do not touch, while
+/// pieces that overlap are decided by their overlaps (a file may put several independent
+/// disorders, 1/2, 3/4, ..., in one assembly).
 Alternatives chooseAlternatives(const CellGrid& grid, const std::vector<CellImage>& images,
                                 const std::vector<GrowingSite>& sites,
                                 const std::vector<bool>& distinct, double largestRadius,

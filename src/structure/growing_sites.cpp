@@ -83,8 +83,10 @@ std::vector<GrowingSite> growingSites(const ImportedStructure& structure,
             element = site.typeSymbol;
         }
         const double radius = gemmi::Element(element).covalent_r();
-        GrowingSite growingSite{k, fract, radius, element, occupancyOf(site), "", 0, false};
+        const double occupancy = occupancyOf(site);
+        GrowingSite growingSite{k, fract, radius, element, occupancy, occupancy, "", 0, false, ""};
         readDisorderGroup(site.disorderGroup, growingSite);
+        if (!growingSite.group.empty()) growingSite.assembly = site.disorderAssembly;
         growing.push_back(growingSite);
     }
     if (!withoutNumbers.empty()) {

@@ -19,12 +19,21 @@ struct GrowingSite {
     double radius = 0.0;      ///< covalent radius of its element
     std::string element;      ///< element symbol; the type symbol when it names no element
     double occupancy = 1.0;   ///< _atom_site_occupancy; 1 when not given
+    /// Its occupancy and those of the sites left out at its place (sites at one place, mixed
+    /// sites): how often its place is taken.
+    double placeOccupancy = 1.0;
     /// The disorder group: a number's text ("2", "-1") or the text as written; "" for none
     /// and for "0".
     std::string group;
     long groupSize = 0;          ///< |group|; the largest long for a group that is no number
     bool negativeGroup = false;  ///< on a special position: its images are its alternatives
+    /// _atom_site_disorder_assembly as written; "" for none. Groups of one assembly are
+    /// alternatives of each other.
+    std::string assembly;
 };
+
+/// Occupancies that add up to at most this are those of one atom: files round them.
+inline constexpr double wholeOccupancy = 1.01;
 
 /// The sites with numeric coordinates, with the notes that say which others are left out (no
 /// numbers, more than a million cell edges from the origin) and which are of no known element.

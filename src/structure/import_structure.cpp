@@ -63,13 +63,15 @@ constexpr int columnLabel = 3;
 constexpr int columnType = 4;
 constexpr int columnDisorderGroup = 5;
 constexpr int columnOccupancy = 6;
+constexpr int columnDisorderAssembly = 7;
 
 /// The atom-site table of the block with the three fractional coordinates and, when present,
-/// the labels, type symbols, disorder groups and occupancies; not ok() when the block has no such
-/// table.
+/// the labels, type symbols, disorder groups, occupancies and disorder assemblies; not ok() when
+/// the block has no such table.
 cif::Table siteTable(cif::Block& block) {
-    const std::vector<std::string> tags = {"fract_x",      "fract_y",         "fract_z",   "?label",
-                                           "?type_symbol", "?disorder_group", "?occupancy"};
+    const std::vector<std::string> tags = {"fract_x",    "fract_y",           "fract_z",
+                                           "?label",     "?type_symbol",      "?disorder_group",
+                                           "?occupancy", "?disorder_assembly"};
     const bool underscored = block.find("_atom_site_", tags).ok();
     return block.find(underscored ? "_atom_site_" : "_atom_site.", tags);
 }
@@ -225,7 +227,8 @@ std::vector<ImportedSite> readSites(cif::Table& table, std::vector<std::string>&
         }
         sites.push_back({*label, *type, *coordinates[0], *coordinates[1], *coordinates[2],
                          rowValue(row, columnDisorderGroup).value_or(""),
-                         rowValue(row, columnOccupancy).value_or("")});
+                         rowValue(row, columnOccupancy).value_or(""),
+                         rowValue(row, columnDisorderAssembly).value_or("")});
     }
     noteRepairs(repairs, rows, notes);
     return sites;

@@ -20,6 +20,8 @@ struct ImportedSite {
     std::string x, y, z;        ///< fractional coordinates, the texts as written (uncertainty kept)
     std::string disorderGroup;  ///< _atom_site_disorder_group as written; "" when absent or null
     std::string occupancy;      ///< _atom_site_occupancy as written; "" when absent or null
+    /// _atom_site_disorder_assembly as written; "" when absent or null
+    std::string disorderAssembly;
 };
 
 /// What the structure file says of its symmetry, as texts; each empty when not given.

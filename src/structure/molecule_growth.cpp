@@ -94,10 +94,6 @@ bool takePlacement(const Growth& growth, Component& component, std::size_t piece
 
 }  // namespace
 
-/// Grows the connected images from the seed, breadth first: around each image reached, every
-/// distinct image whose translate is bonded to it joins, at the translation that puts it there.
-/// A site of a negative disorder group joins in no placement of its piece that overlaps one the
-/// component holds.
 Component growComponent(Growth& growth, std::size_t seed, std::size_t number,
                         const ImportStop& stop) {
     const std::vector<CellImage>& images = *growth.images;
@@ -119,6 +115,7 @@ Component growComponent(Growth& growth, std::size_t seed, std::size_t number,
             if (distanceSquared <= sameSquared) return;
             if (!withinBonding(radius, sites[images[j].site].radius, distanceSquared)) return;
             if (!growth.distinct[j]) return;
+            if (growth.hydrogenWithParent[a] && growth.hydrogenWithParent[j]) return;
             const Shift wanted = plus(growth.offset[a], shift);
             if (const std::size_t piece = negativePieceOf(growth, j); piece != noIndex) {
                 const Placement at = placementOf(growth, j, wanted);

@@ -36,6 +36,9 @@ struct Growth {
     std::vector<bool> distinct;            ///< the image stands for an atom, not left out
     std::vector<std::size_t> componentOf;  ///< noIndex until a growth reaches the image
     std::vector<Shift> offset;             ///< the image's place in its molecule: wrapped + offset
+    /// A hydrogen bonded to an atom of another element: two such hydrogens are never bonded
+    /// to each other, however near (the two alternative places of an acid's hydrogen).
+    std::vector<bool> hydrogenWithParent;
 };
 
 /// Images connected by bonds, each with the lattice translation that puts it beside the
@@ -50,7 +53,8 @@ struct Component {
 
 /// Grows the connected images from the seed, breadth first: around each image reached, every
 /// distinct image whose translate is bonded to it joins, at the translation that puts it there;
-/// the images reached are marked in growth.componentOf with `number`. A site of a negative
+/// the images reached are marked in growth.componentOf with `number`. Two hydrogens with
+/// parents (Growth::hydrogenWithParent) are not bonded. A site of a negative
 /// disorder group joins in no placement of its piece that overlaps one the component holds.
 Component growComponent(Growth& growth, std::size_t seed, std::size_t number,
                         const ImportStop& stop);

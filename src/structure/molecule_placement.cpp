@@ -1,6 +1,7 @@
 #include "structure/molecule_placement.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -41,15 +42,22 @@ std::pair<std::size_t, Shift> operationOrder(const gemmi::Op& op,
     return {static_cast<std::size_t>(found - ops.begin()), translation};
 }
 
+/// Atoms of one element of partial occupancy outside the disorder groups: how many, and their
+/// weights added up.
+struct PartialAtoms {
+    std::size_t count = 0;
+    double weight = 0.0;
+};
+
+/// Occupancies rounded in the file: an excess of one atom less this is one atom.
+constexpr double excessTolerance = 0.02;
+
 }  // namespace
 
-/// The molecule of a component: its images put beside the seed image where it is its site,
-/// then the whole moved by the inverse of the operation that most of its atoms share, so that
-/// as many atoms as can be are their sites unmoved. Atoms in the order of Molecule::atoms.
 Molecule placeMolecule(const Component& component, std::size_t seed,
                        const std::vector<CellImage>& images, const std::vector<Shift>& offset,
-                       const std::vector<GrowingSite>& sites, const std::vector<gemmi::Op>& ops,
-                       const gemmi::UnitCell& cell) {
+                       const std::vector<GrowingSite>& sites, const UnmarkedAlternatives& weights,
+                       const std::vector<gemmi::Op>& ops, const gemmi::UnitCell& cell) {
     const Shift toSeedPlace = minus(images[seed].cellShift, offset[seed]);
     std::vector<gemmi::Op> operations;
     for (const std::size_t i : component.images) {
@@ -68,6 +76,8 @@ Molecule placeMolecule(const Component& component, std::size_t seed,
     struct Placed {
         MoleculeAtom atom;
         std::size_t growingSite = 0;
+        double weight = 0.0;
+        double placeWeight = 0.0;
         std::tuple<bool, std::size_t, Shift, std::size_t> order;
     };
     std::vector<Placed> placed;
@@ -77,20 +87,31 @@ Molecule placeMolecule(const Component& component, std::size_t seed,
         const gemmi::Fractional fract = applyOperation(operations[k], site.fract);
         const MoleculeAtom atom{site.site, operations[k], {fract.x, fract.y, fract.z}};
         const auto [index, translation] = operationOrder(operations[k], ops);
-        placed.push_back({atom, s, {!isUnmoved(atom), index, translation, site.site}});
+        placed.push_back({atom,
+                          s,
+                          weights.weight[component.images[k]],
+                          weights.placeWeight[component.images[k]],
+                          {!isUnmoved(atom), index, translation, site.site}});
     }
     std::sort(placed.begin(), placed.end(),
               [](const Placed& p, const Placed& q) { return p.order < q.order; });
     Molecule molecule;
     std::vector<std::string> elements;
     std::map<std::string, double> weighted;
+    std::map<std::string, PartialAtoms> partial;
+    double occupancy = 0.0;
     std::vector<gemmi::Position> positions;
     std::vector<double> radii;
     for (const Placed& p : placed) {
         const GrowingSite& site = sites[p.growingSite];
         molecule.atoms.push_back(p.atom);
         elements.push_back(site.element);
-        weighted[site.element] += site.occupancy;
+        weighted[site.element] += p.weight;
+        occupancy = std::max(occupancy, std::min(p.placeWeight, 1.0));
+        if (site.group.empty() && site.placeOccupancy < wholePlace) {
+            ++partial[site.element].count;
+            partial[site.element].weight += p.placeWeight;
+        }
         positions.push_back(cell.orthogonalize(
             gemmi::Fractional(p.atom.fract[0], p.atom.fract[1], p.atom.fract[2])));
         radii.push_back(site.radius);
@@ -99,6 +120,24 @@ Molecule placeMolecule(const Component& component, std::size_t seed,
     const std::string weightedFormula = hillFormulaOfCounts(weighted);
     if (weightedFormula != molecule.formula) molecule.weightedFormula = weightedFormula;
     molecule.closest = closestPair(positions, radii);
+    for (const auto& [element, atoms] : partial) {
+        // A close pair names the alternatives already.
+        if (molecule.closest || !(occupancy > 0.0)) break;
+        if (static_cast<double>(atoms.count) - atoms.weight / occupancy < 1.0 - excessTolerance) {
+            continue;
+        }
+        char numbers[128];
+        std::snprintf(numbers, sizeof numbers,
+                      "%zu %s of partial occupancy outside the disorder "
+                      "groups, their occupancies adding up to %.2f",
+                      atoms.count, element.c_str(), atoms.weight);
+        std::string text = "more " + element + " than their occupancies hold: " + numbers;
+        if (occupancy < 1.0) {
+            std::snprintf(numbers, sizeof numbers, " in a molecule of occupancy %.2f", occupancy);
+            text += numbers;
+        }
+        molecule.disorder.push_back(text);
+    }
     return molecule;
 }
 

@@ -12,15 +12,21 @@
 #include "structure/growing_sites.hpp"
 #include "structure/molecule_growth.hpp"
 #include "structure/molecules.hpp"
+#include "structure/unmarked_alternatives.hpp"
 
 namespace molframe {
 
 /// The molecule of a component: its images put beside the seed image where it is its site,
 /// then the whole moved by the inverse of the operation that most of its atoms share, so that
-/// as many atoms as can be are their sites unmoved. Atoms in the order of Molecule::atoms.
+/// as many atoms as can be are their sites unmoved. Atoms in the order of Molecule::atoms; the
+/// weighted formula counts each image by its weight (UnmarkedAlternatives: its occupancy, or
+/// that of the alternatives it stands for). Unless it holds a close pair, its disorder names
+/// each element of which the atoms of a partly taken place outside the disorder groups are
+/// one or more than their place weights hold, divided by the molecule's own occupancy (the
+/// highest place occupancy of its sites, at most 1).
 Molecule placeMolecule(const Component& component, std::size_t seed,
                        const std::vector<CellImage>& images, const std::vector<Shift>& offset,
-                       const std::vector<GrowingSite>& sites, const std::vector<gemmi::Op>& ops,
-                       const gemmi::UnitCell& cell);
+                       const std::vector<GrowingSite>& sites, const UnmarkedAlternatives& weights,
+                       const std::vector<gemmi::Op>& ops, const gemmi::UnitCell& cell);
 
 }  // namespace molframe

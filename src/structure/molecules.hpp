@@ -57,6 +57,10 @@ struct Molecule {
     /// The closest pair of its atoms that are alternative positions rather than bonded atoms;
     /// none when the molecule holds no such pair.
     std::optional<ClosePair> closest;
+    /// Why its formula depends on a choice the file leaves open, besides a close pair: mixed
+    /// sites ("mixed site of C and N (C1 0.75, N1 0.25): C kept") and more atoms of an element
+    /// than their occupancies hold; empty when none.
+    std::vector<std::string> disorder;
 };
 
 /// A connected set of atoms that reaches its own lattice translates: a chain, a layer or a
@@ -86,14 +90,21 @@ struct CrystalMolecules {
 /// images of the sites by the space group's operations and lattice translations, until none is
 /// new; a set that reaches its own lattice translate is a network instead.
 ///
-/// Disorder is resolved before: of sites given at one place (a mixed site, within
-/// sameAtomDistance under symmetry) the one of highest occupancy is kept, the first of equal
-/// ones. Each disorder group (other than none and "0") splits into pieces, its sites bonded
-/// among themselves under symmetry; two pieces of different groups are alternatives when an
-/// atom of one lies within bonding distance of an atom of the other. Pieces are kept by mean
-/// occupancy, highest first (ties: smaller |group|, then earlier in the file), each unless it
-/// overlaps a piece kept already. A piece of a negative group lies on a special position: a
-/// molecule takes it once, in one placement, and none of its symmetry images that overlap it.
+/// Disorder is resolved before: of sites given at one place (within sameAtomDistance under
+/// symmetry) the one of highest occupancy is kept, the first of equal ones; so of two sites of
+/// different elements closer than overlapFraction of their covalent radii whose occupancies
+/// add up to at most 1 (a mixed site, findMixedSites), its molecule's disorder naming both.
+/// Each disorder group (other than none and "0") splits into pieces, its sites bonded among
+/// themselves under symmetry; two pieces of different groups are alternatives when an atom of
+/// one lies within bonding distance of an atom of the other, or when they belong to one
+/// disorder assembly. Pieces are kept by mean occupancy, highest first (ties: smaller |group|,
+/// then earlier in the file), each unless it is an alternative of a piece kept already. A
+/// piece of a negative group lies on a special position: a molecule takes it once, in one
+/// placement, and none of its symmetry images that overlap it. Outside the groups, more
+/// hydrogens on one atom, or more images of one site at one place or on one atom, than their
+/// occupancies hold are alternatives too (chooseUnmarkedAlternatives). Two hydrogens each
+/// bonded to an atom of another element are not bonded to each other; a hydrogen bonded to
+/// no atom is no molecule (a note names it and its nearest atom).
 /// Sites without numeric coordinates, sites more than a million cell edges from the origin,
 /// and the sites left out as alternatives are left out, each kind with a note. Throws
 /// ImportError naming sourceName when the cell has no volume (crystalCell) or the symmetry is

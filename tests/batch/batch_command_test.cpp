@@ -359,8 +359,9 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
 }
 
 // Every molecule of each file: a row and results each, the same as molframe-import --molecule
-// all and molframe give; a network is one row, and the guest beside it a molecule (disordered,
-// with its results); an earlier batch's molecules beyond those found now are removed.
+// all and molframe give; a network is one row, and the guest beside it a molecule (the cation
+// whose alternative places symmetry lays over each other, one kept, with its results); an
+// earlier batch's molecules beyond those found now are removed.
 TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     Scratch dir;
     fs::create_directory(dir.path() / "out");
@@ -384,7 +385,8 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     }
     EXPECT_EQ(rows[2].status, "network");
     EXPECT_EQ(rows[2].results, "");
-    EXPECT_EQ(rows[3].status, "disordered");
+    EXPECT_EQ(rows[3].status, "ok");
+    EXPECT_EQ(rows[3].formula, "C2 H8 N");
     EXPECT_EQ(rows[3].results, "cod-2016949-m1");
     EXPECT_EQ(rows[4].formula, "C58 H60 Cu2 I2 P4");
     for (const std::string& name : names) {
@@ -454,8 +456,8 @@ void expectWholeMolecule(const TsvRow& row, const std::string& xyz,
 }
 
 // A molecule of more atoms than molframe reads runs whole through the batch: a helix of 400
-// atoms made here, and the molecule of cod-1503204 (370 atoms; VS 80.85 Å whole, where its
-// first 300 atoms give 64.21 Å).
+// atoms made here. A disordered molecule runs whole too: that of cod-1503204, the positions of
+// its dichloromethane left together with it.
 TEST(BatchCommandTest, AMoleculeOfMoreThanThreeHundredAtomsRunsWhole) {
     Scratch dir;
     molframe::test::FractionalAtoms helix;
@@ -473,7 +475,6 @@ TEST(BatchCommandTest, AMoleculeOfMoreThanThreeHundredAtomsRunsWhole) {
         importer, {"--molecule", "1", corpus("cod-1503204.cif"), "-o", "at.cif"}, run.path());
     ASSERT_EQ(imported.status, 0) << imported.err;
     const molframe::test::FractionalAtoms largest = atomsOfAtCif(run.read("at.cif"));
-    EXPECT_GT(largest.fractional.size(), 300u);
     EXPECT_EQ(rows[1].file, corpus("cod-1503204.cif"));
     EXPECT_EQ(rows[1].molecule, "1");
     // Its partial occupancies without groups leave alternative positions in it: it is run whole
@@ -909,20 +910,21 @@ std::vector<std::string> copiesIn(const Scratch& dir, const std::vector<std::str
     return inputs;
 }
 
-// A network row and a disordered molecule row (cod-2016949) are recorded as any other: resumed,
-// the file is not run again and its results stay as they were.
+// A network row and a disordered molecule row (cod-9008434: a framework, and a water oxygen
+// sharing its site with potassium) are recorded as any other: resumed, the file is not run
+// again and its results stay as they were.
 TEST(BatchResumeTest, NetworkAndDisorderedRowsAreCurrentWhenResumed) {
     Scratch dir;
-    const std::vector<std::string> inputs = copiesIn(dir, {"cod-2016949.cif"});
+    const std::vector<std::string> inputs = copiesIn(dir, {"cod-9008434.cif"});
     const std::vector<std::string> args = {"--molecules", "-o", "out", inputs[0]};
     const ProcessResult first = molframe::test::runProgram(batch, args, dir.path());
     EXPECT_EQ(first.status, 1);
     const std::string summary = dir.read("out/summary.tsv");
     const std::vector<TsvRow> rows = summaryRows(summary);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].status, "network");
-    EXPECT_EQ(rows[1].status, "disordered");
-    const ino_t results = inodeOf(dir.path() / "out/cod-2016949-m1.dat");
+    EXPECT_EQ(rows[2].status, "disordered");
+    const ino_t results = inodeOf(dir.path() / "out/cod-9008434-m2.dat");
 
     std::vector<std::string> resumed = {"--resume"};
     resumed.insert(resumed.end(), args.begin(), args.end());
@@ -930,7 +932,7 @@ TEST(BatchResumeTest, NetworkAndDisorderedRowsAreCurrentWhenResumed) {
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.out, first.out);
     EXPECT_EQ(dir.read("out/summary.tsv"), summary);
-    EXPECT_EQ(inodeOf(dir.path() / "out/cod-2016949-m1.dat"), results);
+    EXPECT_EQ(inodeOf(dir.path() / "out/cod-9008434-m2.dat"), results);
 }
 
 // A batch stopped by SIGTERM halfway and resumed ends with the summary, results and records of

@@ -213,32 +213,28 @@ TEST(BatchStructureTest, AlternativesLeftTogetherMakeTheRowDisordered) {
               "of the disorder parts kept");
 }
 
-// A framework with a guest cation in its pores, disordered about a 3-fold axis: a network row,
-// then the guest's row, disordered with its results all the same. The file's moiety formula
-// lists the cation whole; each row says what does not agree with it.
+// A framework with a guest cation in its pores, disordered about a 3-fold axis without groups:
+// a network row, then the guest's row, the cation whole (C2 H8 N, as the file's moiety formula
+// lists it), the alternatives symmetry lays over it left out with a note.
 TEST(BatchStructureTest, WithMoleculesANetworkRowAndItsGuestsRows) {
     const std::string input = molframe::test::corpusPath("cod-2016949.cif").string();
     const std::vector<RowResult> results = runStructureFile(input, std::nullopt, true);
     ASSERT_EQ(results.size(), 2u);
-    const std::string moiety =
-        "moiety formula lists C2 H8 N; not found; found C2 H24 N3, not in the moiety formula";
     EXPECT_EQ(results[0].row.status, RowStatus::network);
     EXPECT_EQ(results[0].row.molecule, "");
     EXPECT_EQ(results[0].row.formula, "C6 H6 Al Na O12");
     EXPECT_EQ(results[0].row.diagnostic,
               "extended network C6 H6 Al Na O12, a framework: the atoms bonded to Al1 reach their "
-              "own lattice translates along 3 independent directions; " +
-                  moiety);
+              "own lattice translates along 3 independent directions");
     EXPECT_EQ(results[0].report, "");
 
-    EXPECT_EQ(results[1].row.status, RowStatus::disordered);
+    EXPECT_EQ(results[1].row.status, RowStatus::ok);
     EXPECT_EQ(results[1].row.molecule, "1");
-    EXPECT_EQ(results[1].row.formula, "C2 H24 N3");
+    EXPECT_EQ(results[1].row.formula, "C2 H8 N");
     EXPECT_EQ(results[1].row.diagnostic,
-              "disordered: H2C and H2A (-y+1,x-y,z) are 0.18 A apart, closer than 0.6 times the "
-              "sum of their covalent radii (0.37 A); occupancy-weighted formula C2 H8 N, atoms "
-              "C2 H24 N3; " +
-                  moiety);
+              "note: images of 9 sites left out as alternatives of their other images (more than "
+              "their occupancies hold at one place or on one atom): N1 H1N H2N H2A H2B H2C H3A "
+              "H3B H3C");
     EXPECT_TRUE(results[1].row.hasResults());
     EXPECT_NE(results[1].report, "");
     EXPECT_NE(results[1].xyz, "");

@@ -75,8 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         CorpusCase{"codtools-jo030050x.cif", {"C4 H8 O2 ok"}, {}},
         // Alternatives without groups, or laid over each other by symmetry, said so.
         CorpusCase{"cod-2102165.cif", {"C174 disordered"}, {}},
-        CorpusCase{"cod-1512154.cif", {"C37 H36 O8 ok", "C2 H4 Cl8 disordered"}, {}},
+        CorpusCase{"cod-1512154.cif",
+                   {"C37 H36 O8 ok", "C H Cl3 ok", "C H Cl5 disordered"},
+                   {"C2 H4 Cl8"}},
         CorpusCase{"cod-1542256.cif", {"C42 H42 Cl6 N6 Pd3 ok", "C2 H4 Cl4 disordered"}, {}},
+        // Waters on threefold axes, their H sites of occupancy 1/3 and 1/6 without groups.
+        CorpusCase{"cod-2225095.cif", {"H2 O ok"}, {"H12 O", "H6 O"}},
+        // A half-occupied dichloromethane without groups: all of it is there.
+        CorpusCase{"cod-4060309.cif", {"C H2 Cl2 ok"}, {}},
         // Guests beside a network: xylene, methanol, nitrate beside Cd; waters beside Gd.
         CorpusCase{"cod-7114517.cif",
                    {"C22 H16 Cd N4 O6 network", "C8 H10 ok", "C H3 O ok", "N O3 ok"},
@@ -109,8 +115,8 @@ std::vector<XyzAtom> atomsOfXyz(const std::string& xyz) {
 class CorpusRowsTest : public ::testing::TestWithParam<std::string> {};
 
 // Every file gives its rows (none crashed), each row with results holds what its "mc.xyz"
-// says, and an ok row holds no two atoms closer than 0.6 times their covalent radii (gemmi's),
-// by the distances of "mc.xyz" (good to 5E-3 A).
+// says, and an ok row is no lone hydrogen and holds no two atoms closer than 0.6 times their
+// covalent radii (gemmi's), by the distances of "mc.xyz" (good to 5E-3 A).
 TEST_P(CorpusRowsTest, OkRowsHoldNoAlternatives) {
     const std::vector<RowResult> results =
         runStructureFile(molframe::test::corpusPath(GetParam()).string(), std::nullopt, true);
@@ -121,6 +127,7 @@ TEST_P(CorpusRowsTest, OkRowsHoldNoAlternatives) {
         const std::vector<XyzAtom> atoms = atomsOfXyz(result.xyz);
         EXPECT_EQ(std::to_string(atoms.size()), result.row.atoms);
         if (result.row.status != RowStatus::ok) continue;
+        EXPECT_NE(result.row.formula, "H") << "a hydrogen bonded to nothing is no molecule";
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
                 const double distance = std::hypot(atoms[i].x - atoms[j].x, atoms[i].y - atoms[j].y,

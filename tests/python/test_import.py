@@ -257,18 +257,20 @@ def test_ctrl_c_stops_a_long_import(call, tmp_path):
     assert time.monotonic() - started < 5
 
 
-def test_a_guest_beside_a_network_is_a_molecule_and_its_disorder_is_said():
+def test_a_guest_beside_a_network_is_a_molecule_its_alternatives_left_out():
     path = CORPUS[0].parent / "cod-2016949.cif"
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         molecules = molframe.molecules(path)
-    assert [formula for _, formula in molecules] == ["C2 H24 N3"]
+    assert [formula for _, formula in molecules] == ["C2 H8 N"]
     messages = [str(w.message) for w in caught if w.category is molframe.MolframeWarning]
     assert f"{path}: note: extended network C6 H6 Al Na O12, a framework: the atoms bonded to " \
            "Al1 reach their own lattice translates along 3 independent directions; not " \
            "written" in messages
-    assert any(m.startswith(f"{path}: warning: molecule 1: disordered: H2C and H2A ")
-               for m in messages)
+    assert f"{path}: note: images of 9 sites left out as alternatives of their other images " \
+           "(more than their occupancies hold at one place or on one atom): N1 H1N H2N H2A " \
+           "H2B H2C H3A H3B H3C" in messages
+    assert not any("warning: molecule" in m for m in messages)
     summary = molframe.batch([path], molecules=True)
     assert [(row["formula"], row["status"]) for row in summary] == [
-        ("C6 H6 Al Na O12", "network"), ("C2 H24 N3", "disordered")]
+        ("C6 H6 Al Na O12", "network"), ("C2 H8 N", "ok")]

@@ -302,27 +302,26 @@ INSTANTIATE_TEST_SUITE_P(
                      {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-/// A distance between two atoms of the given elements, and whether they are bonded.
+/// A distance between two atoms of the given elements, and the molecules they make.
 struct BondCase {
     const char* first;
     const char* second;
     double distance;
-    bool bonded;
+    std::size_t molecules;  ///< 1 when bonded; a hydrogen bonded to nothing is no molecule
 };
 
 // Bonded: above 0.1 A and at most the sum of the covalent radii and 0.4 A (C 0.73, H 0.31).
 TEST(BondRuleTest, CovalentRadiiAndFourTenthsOfAnAngstrom) {
-    const BondCase cases[] = {{"C", "C", 0.15, true},  {"C", "C", 1.85, true},
-                              {"C", "C", 1.859, true}, {"C", "C", 1.87, false},
-                              {"H", "H", 1.0, true},   {"H", "H", 1.03, false},
-                              {"C", "H", 1.43, true},  {"C", "H", 1.45, false}};
+    const BondCase cases[] = {{"C", "C", 0.15, 1}, {"C", "C", 1.85, 1}, {"C", "C", 1.859, 1},
+                              {"C", "C", 1.87, 2}, {"H", "H", 1.0, 1},  {"H", "H", 1.03, 0},
+                              {"C", "H", 1.43, 1}, {"C", "H", 1.45, 1}};
     for (const BondCase& row : cases) {
         const std::string rows = std::string("A1 ") + row.first + " 0.1 0.1 0.1 .\nA2 " +
                                  row.second + " " + std::to_string(0.1 + row.distance / 10.0) +
                                  " 0.1 0.1 .\n";
         const ImportedStructure structure = importStructure(cube(p1, rows), "made.cif", {});
         const CrystalMolecules found = findMolecules(structure, "made.cif");
-        EXPECT_EQ(found.molecules.size(), row.bonded ? 1u : 2u)
+        EXPECT_EQ(found.molecules.size(), row.molecules)
             << row.first << "-" << row.second << " at " << row.distance;
     }
 }
@@ -389,7 +388,7 @@ TEST(DisorderCheckTest, SixTenthsOfTheRadiiAndTheImagesNamed) {
          "(0.88 A)"},
         {"C1 C 0.1 0.1 0.1 . 1\nC2 C 0.1 0.1 0.189 . 1\n", p1, ""},
         {"C1 C 0.1 0.1 0.1 . 1\nH1 H 0.1 0.1 0.195 . 1\n", p1, ""},
-        {"C1 C 0.46 0.5 0.5 . 0.5\n", pBar1,
+        {"C1 C 0.46 0.5 0.5 . 1\n", pBar1,
          "C1 and C1 (-x+1,-y+1,-z+1) are 0.80 A apart, closer than 0.6 times the sum of their "
          "covalent radii (0.88 A)"}};
     for (const Row& row : cases) {
