@@ -55,7 +55,7 @@ TEST(NumberTextTest, AValueWithoutASevenCharacterFormIsRefusedByItsItem) {
     structure.sourceName = "x.cif";
     structure.blockName = "b";
     structure.cellTexts = {"10", "10", "10", "90", "90", "90"};
-    structure.sites.push_back({"C1", "C", "0.5", "2e-9", "0.5", "", "", ""});
+    structure.sites.push_back({"C1", "C", "0.5", "2e-9", "0.5", "", ""});
     try {
         withMolframeNumbers(structure);
         FAIL() << "no error";

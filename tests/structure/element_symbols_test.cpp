@@ -19,8 +19,7 @@ TEST(ElementSymbolOfTest, TheElementATypeSymbolBeginsWith) {
 
 ImportedStructure withTypes(std::initializer_list<const char*> types) {
     ImportedStructure structure;
-    for (const char* type : types)
-        structure.sites.push_back({"A", type, "0", "0", "0", "", "", ""});
+    for (const char* type : types) structure.sites.push_back({"A", type, "0", "0", "0", "", ""});
     return structure;
 }
 
