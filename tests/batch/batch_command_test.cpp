@@ -347,6 +347,7 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
             run.path());
         ASSERT_EQ(imported.status, 0) << imported.err;
         for (const auto& entry : fs::directory_iterator(run.path())) {
+            if (!entry.is_directory()) continue;  // the importer's record of its folders
             const std::string folder = entry.path().filename().string();  // m1, m2, ...
             EXPECT_EQ(molframe::test::runMolframeIn(entry.path(), {"--right-handed"}).status, 0);
             const std::string stem = stemOf(name) + "-" + folder;
