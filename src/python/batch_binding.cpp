@@ -117,7 +117,7 @@ std::vector<std::string> pathList(const py::object& paths) {
             throw py::type_error("a path must be a str or os.PathLike, not " +
                                  std::string(py::str(py::type::of(item).attr("__name__"))));
         }
-        list.push_back(textBytes(os.attr("fsdecode")(item)));
+        list.push_back(pathBytes(item));
     }
     return list;
 }

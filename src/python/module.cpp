@@ -4,6 +4,7 @@
 #include "python/batch_binding.hpp"
 #include "python/eigrs_binding.hpp"
 #include "python/import_binding.hpp"
+#include "python/measure_binding.hpp"
 #include "python/python_support.hpp"
 #include "python/run_binding.hpp"
 
@@ -28,6 +29,7 @@ and the importer's notes come as MolframeWarning. __version__ is molframe --vers
     molframe::python::defineMolframeWarning(module);
     molframe::python::defineRun(module);
     molframe::python::defineImport(module);
+    molframe::python::defineMeasure(module);
     molframe::python::defineEigrs(module);
     molframe::python::defineBatch(module);
 }

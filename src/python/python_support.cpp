@@ -119,8 +119,20 @@ void raiseFileProblem(const py::handle& path, const FileProblem& problem) {
     throw py::error_already_set();
 }
 
+std::string pathBytes(const py::handle& path) {
+    std::string name = textBytes(py::module_::import("os").attr("fsdecode")(path));
+    // The system would read the path up to its first NUL: another file than the one named.
+    if (name.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    return name;
+}
+
+bool isTextArgument(const py::handle& argument) {
+    return py::isinstance<py::str>(argument) &&
+           textBytes(argument).find_first_of("\n\r") != std::string::npos;
+}
+
 std::string fileBytes(const py::handle& path) {
-    const std::string name = textBytes(py::module_::import("os").attr("fsdecode")(path));
+    const std::string name = pathBytes(path);
     FileProblem problem;
     InputStage stage{};
     std::optional<std::string> text;
@@ -133,12 +145,8 @@ std::string fileBytes(const py::handle& path) {
 }
 
 std::string textOrFileBytes(const py::handle& argument, const char* argumentName) {
-    if (py::isinstance<py::str>(argument)) {
-        const std::string text = textBytes(argument);
-        // A line end of any kind (LF, CRLF, or CR alone) makes it a text, never a path.
-        if (text.find_first_of("\n\r") != std::string::npos) return text;
-        return fileBytes(argument);
-    }
+    if (isTextArgument(argument)) return textBytes(argument);
+    if (py::isinstance<py::str>(argument)) return fileBytes(argument);
     if (py::isinstance(argument, py::module_::import("os").attr("PathLike"))) {
         return fileBytes(argument);
     }

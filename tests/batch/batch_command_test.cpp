@@ -43,6 +43,7 @@ using molframe::test::linesOf;
 using molframe::test::namesIn;
 using molframe::test::ProcessResult;
 using molframe::test::Scratch;
+using molframe::test::withoutXyzComment;
 
 const std::string batch = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
 const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";
@@ -227,7 +228,7 @@ TEST_P(BatchFrameTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructur
             continue;
         }
         EXPECT_EQ(dir.read("out/" + stem + ".dat"), run.read("at.dat")) << stem;
-        EXPECT_EQ(dir.read("out/" + stem + ".xyz"), run.read("mc.xyz")) << stem;
+        EXPECT_EQ(withoutXyzComment(dir.read("out/" + stem + ".xyz")), run.read("mc.xyz")) << stem;
         const auto extents = extentsOfReport(run.read("at.dat"));
         ASSERT_TRUE(extents.has_value()) << stem;
         EXPECT_EQ((std::array<std::string, 3>{row.vl, row.vs, row.vv}), *extents) << stem;
@@ -398,7 +399,9 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
             EXPECT_EQ(molframe::test::runMolframeIn(entry.path(), {"--right-handed"}).status, 0);
             const std::string stem = stemOf(name) + "-" + folder;
             EXPECT_EQ(dir.read("out/" + stem + ".dat"), run.read(folder + "/at.dat")) << stem;
-            EXPECT_EQ(dir.read("out/" + stem + ".xyz"), run.read(folder + "/mc.xyz")) << stem;
+            EXPECT_EQ(withoutXyzComment(dir.read("out/" + stem + ".xyz")),
+                      run.read(folder + "/mc.xyz"))
+                << stem;
             written.push_back(stem);
         }
     }
@@ -510,7 +513,8 @@ TEST(BatchCommandTest, NumbersInExponentFormGiveTheResultsOfFixedPoint) {
     EXPECT_EQ(rows[0].vv, rows[1].vv);
     EXPECT_NE(dir.read("out/exponent.dat"), "");
     EXPECT_EQ(dir.read("out/exponent.dat"), dir.read("out/fixed.dat"));
-    EXPECT_EQ(dir.read("out/exponent.xyz"), dir.read("out/fixed.xyz"));
+    EXPECT_EQ(withoutXyzComment(dir.read("out/exponent.xyz")),
+              withoutXyzComment(dir.read("out/fixed.xyz")));
 }
 
 // A cell flat to within single precision imports (it has a volume in double precision), but
