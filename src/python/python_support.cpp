@@ -23,10 +23,11 @@ A UserWarning: Python shows each once by default; warnings.simplefilter("ignore"
 molframe.MolframeWarning) silences them, "error" (or python -W error) turns them into
 exceptions. Result.warnings keeps a run's warnings all the same.
 
->>> import molframe, warnings
+>>> import molframe, pathlib, warnings
+>>> text = pathlib.Path("tests/data/corpus/cod-2016949.cif").read_text()
 >>> with warnings.catch_warnings(record=True) as caught:
 ...     warnings.simplefilter("always", molframe.MolframeWarning)
-...     result = molframe.run("tests/data/corpus/cod-2016949.cif")
+...     result = molframe.run(text)  # the text as an at.cif: read as molframe reads it
 >>> [str(w.message) for w in caught] == result.warnings != []
 True
 )";
