@@ -324,7 +324,7 @@ py::str svgElement(RunResult& r) {
 
 constexpr const char* sdfDoc =
     R"(The molecule as an SD file's record (MDL molfile V2000; V3000 beyond 999 atoms), for
-RDKit, Open Babel and molecule viewers: the atoms' elements at the molecular coordinates (along
+RDKit and other readers of SD files: the atoms' elements at the molecular coordinates (along
 VL, VS, VV, in Å), the bonds molframe finds (Result.bonds) of bond type 8, "any" (distances do
 not tell bond orders), and data items formula, status, handedness, the size and shape
 descriptors (as the batch's columns) and the diagnostic when there is one.
