@@ -21,6 +21,7 @@ struct BatchOptions {
     /// else a left-handed set gets VV reversed, as molframe --right-handed does
     bool legacyFrame = false;
     bool report = false;    ///< --report: index.html and a picture of each result
+    bool sdFile = false;    ///< --sdf: molecules.sdf, every result with bonds and its row
     bool resume = false;    ///< --resume: structures whose results are current are not run again
     bool progress = false;  ///< --progress: a progress line even when standard error is no terminal
     std::string outputDir = "molframe-out";
@@ -29,7 +30,8 @@ struct BatchOptions {
     std::vector<std::string> inputs;  ///< the structure files, in the order given
 };
 
-/// Reads "[-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] [--resume] [--progress]
+/// Reads "[-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] [--sdf] [--resume]
+/// [--progress]
 /// [--timeout SECONDS] [-o DIR] INPUT.cif..."; -j
 /// defaults to `defaultJobs`; SECONDS is a decimal number (0: no limit), kept to the
 /// millisecond.

@@ -12,6 +12,7 @@
 #include "batch/batch_options.hpp"
 #include "batch/batch_progress.hpp"
 #include "batch/batch_record.hpp"
+#include "batch/batch_sd_file.hpp"
 #include "batch/batch_structure.hpp"
 #include "batch/batch_summary_file.hpp"
 #include "batch/batch_workers.hpp"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] "
-    "[--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+    "[--sdf] [--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
     "       molframe-batch --merge OUT SUMMARY.tsv...";
 
 constexpr const char* help =
@@ -56,6 +57,8 @@ constexpr const char* help =
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
     "                     a map of the shapes and a picture (<name>.svg, its thumbnail in\n"
     "                     thumbnails/) of each structure that went through\n"
+    "  --sdf              also molecules.sdf: every structure that went through with the\n"
+    "                     bonds molframe finds and its summary row as data items\n"
     "  --resume           run only the structures whose results in DIR are not current\n"
     "                     (same input content, options and molframe version)\n"
     "  --progress         a progress line every 10 s even when standard error is no\n"
@@ -472,6 +475,13 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         for (const std::string& reportProblem :
              writeReport(batch.reportRows(), options->outputDir)) {
             err << "molframe-batch: " << printableText(reportProblem) << "\n";
+            reportFailed = true;
+        }
+    }
+
+    if (options->sdFile && !summaryFailure) {
+        if (const auto sdFailure = writeBatchSdFile(options->outputDir)) {
+            err << "molframe-batch: " << printableText(*sdFailure) << "\n";
             reportFailed = true;
         }
     }

@@ -132,3 +132,21 @@ def test_the_picture_as_svg_text_and_in_a_notebook():
 def test_a_path_holding_a_nul_is_a_value_error(call):
     with pytest.raises(ValueError, match="embedded null byte"):
         call(str(DIMER) + "\0.cif")
+
+
+def test_the_batch_sd_file_holds_every_molecule_with_its_bonds_and_row(tmp_path):
+    Chem = pytest.importorskip("rdkit.Chem")
+    tool = run_tool("molframe-batch", "--molecules", "--sdf", "-o", tmp_path / "out", SALT, DIMER)
+    assert tool.returncode == 0, tool.stderr
+    read = list(Chem.SDMolSupplier(str(tmp_path / "out" / "molecules.sdf"), removeHs=False))
+    results = molframe.measure(SALT) + molframe.measure(DIMER)
+    assert len(read) == len(results) == 5
+    for molecule, result in zip(read, results):
+        assert molecule.GetProp("_Name") == f"{pathlib.Path(result.file).name} molecule {result.molecule}"
+        assert rdkit_bonds(molecule) == sorted(map(tuple, result.bonds.tolist()))
+        assert molecule.GetProp("formula") == result.formula
+        assert molecule.GetProp("status") == "ok"
+        assert float(molecule.GetProp("NPR2")) == pytest.approx(result.npr2, abs=1e-5)
+    # Every column of the summary row, by its heading.
+    heading = text_of(tmp_path / "out" / "summary.tsv").splitlines()[0].split("\t")
+    assert list(read[4].GetPropNames()) == heading
