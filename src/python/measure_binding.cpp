@@ -47,7 +47,7 @@ namespace {
 constexpr const char* measureDoc =
     R"(Every molecule of a crystal structure, measured: a list of Result, most atoms first.
 
-structure: a CIF of any layout (a path, str or os.PathLike, of a .cif or .cif.gz file, or its
+structure: a CIF of any layout (its path, str or os.PathLike, or its
 text: a str holding a line end). Its whole molecules are grown from the asymmetric unit by the
 space group's symmetry, each distinct one once, as molframe-import --molecule all and
 molframe-batch grow them, and each is run with every atom selected, in the right-handed frame

@@ -11,13 +11,13 @@
 PYBIND11_MODULE(molframe, module) {
     module.doc() = R"(molframe: the principal axes of a molecule in a crystal structure.
 
-measure() grows every molecule of a CIF of any layout (.cif or .cif.gz) by its space group's
+measure() grows every molecule of a CIF of any layout by its space group's
 symmetry, as molframe-batch does, and runs molframe on each: a list of Result, most atoms
 first. run() runs molframe on an at.cif (a file of that name, or its text) as molframe runs
 it, and on any other CIF file measures its largest molecule. A Result holds the report, the
 mc.xyz text, the size and shape (box, NPR1, NPR2, ...), the run's tables as numpy float32
 arrays, the bonds, an SD record (sdf) and the picture (svg(); a notebook shows it).
-batch() runs many files or folders on threads and gives one summary row per molecule,
+batch() runs many files on threads and gives one summary row per molecule,
 failures as rows. import_cif() turns any CIF into an at.cif text and molecules() gives its
 whole molecules as at.cif texts (import_cif_text() and molecules_text() take a CIF's text);
 eigrs() is the symmetric eigensolver. Failures raise InputError (a ValueError) with the

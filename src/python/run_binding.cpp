@@ -349,8 +349,8 @@ True
 constexpr const char* runDoc = R"(Runs molframe on one structure and returns its Result.
 
 structure: the path of an at.cif (str or os.PathLike), or its text (a str holding a line end),
-run as molframe runs it. A file of any other name is a crystal structure (a CIF of any layout,
-.cif or .cif.gz): its largest molecule is grown by the space group's symmetry, as
+run as molframe runs it. A file of any other name is a crystal structure (a CIF of any
+layout): its largest molecule is grown by the space group's symmetry, as
 molframe-import --molecule largest grows it, and run (the Result is the first of
 measure()'s, which gives every molecule; a MolframeWarning says when there are more).
 selection: which atoms enter the moment tensor, counted from 1 in the order of the report's
