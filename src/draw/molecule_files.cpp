@@ -10,12 +10,12 @@ namespace {
 
 /// The value in double quotes, printable, with " and \ escaped.
 std::string quotedValue(std::string_view value) {
-    std::string text = "\"";
-    for (const char c : printableText(value)) {
-        if (c == '"' || c == '\\') text += '\\';
-        text += c;
+    std::string escaped;
+    for (const char c : value) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
     }
-    return text + "\"";
+    return "\"" + printableText(escaped) + "\"";
 }
 
 std::vector<gemmi::El> elementsOfRun(const FinishedRun& run) {

@@ -23,8 +23,8 @@ struct MoleculeNaming {
 /// that extended-XYZ readers (ASE) take into the frame's info and people read as they are:
 ///   structure="cod-1000004.cif" molecule=1 formula="C58 H60 Cu2 I2 P4" frame="VL VS VV,
 ///   right-handed" (one line), molecule="asymmetric unit" without a number, and "left-handed,
-///   the mirror image" for a left-handed frame. Values are printableText with " and \ escaped
-///   by a backslash.
+///   the mirror image" for a left-handed frame. Values have " and \ escaped by a backslash,
+///   then control characters and bytes that are not UTF-8 as printableText writes them.
 std::string xyzCommentLine(const MoleculeNaming& naming, bool leftHanded);
 
 /// The XYZ text with its second line (molframe writes it empty) replaced by the comment line;

@@ -533,7 +533,8 @@ TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
     Scratch dir;
     const std::string usage =
         "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--molecules] "
-        "[--legacy-frame] [--report] [--resume] [--no-wait] [--progress] [--timeout SECONDS] "
+        "[--legacy-frame] [--report] [--sdf] [--resume] [--no-wait] [--progress] [--timeout "
+        "SECONDS] "
         "[-o DIR] INPUT.cif...\n"
         "       molframe-batch --merge OUT SUMMARY.tsv...\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
