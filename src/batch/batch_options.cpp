@@ -67,6 +67,8 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
             options.legacyFrame = true;
         } else if (arg == "--report") {
             options.report = true;
+        } else if (arg == "--sdf") {
+            options.sdFile = true;
         } else if (arg == "--resume") {
             options.resume = true;
         } else if (arg == "--progress") {

@@ -21,6 +21,7 @@ struct BatchOptions {
     /// else a left-handed set gets VV reversed, as molframe --right-handed does
     bool legacyFrame = false;
     bool report = false;    ///< --report: index.html and a picture of each result
+    bool sdFile = false;    ///< --sdf: molecules.sdf, every result with bonds and its row
     bool resume = false;    ///< --resume: structures whose results are current are not run again
     bool progress = false;  ///< --progress: a progress line even when standard error is no terminal
     bool wait = true;       ///< false for --no-wait: give up when another batch holds the folder
@@ -34,7 +35,7 @@ struct BatchOptions {
     std::vector<std::string> inputs;  ///< the structure files, in the order given
 };
 
-/// Reads "[-j N] [--force-jobs] [--kesp FILE] [--molecules] [--legacy-frame] [--report]
+/// Reads "[-j N] [--force-jobs] [--kesp FILE] [--molecules] [--legacy-frame] [--report] [--sdf]
 /// [--resume] [--no-wait] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif..."; -j defaults
 /// to `cores` (1 when it is 0, not known), and an N above a known count is brought down to it
 /// (jobsCapped says so) unless --force-jobs; SECONDS is a decimal number (0: no limit), kept to

@@ -15,6 +15,7 @@
 #include "batch/batch_options.hpp"
 #include "batch/batch_progress.hpp"
 #include "batch/batch_record.hpp"
+#include "batch/batch_sd_file.hpp"
 #include "batch/batch_structure.hpp"
 #include "batch/batch_summary_file.hpp"
 #include "batch/batch_workers.hpp"
@@ -35,7 +36,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--molecules] [--legacy-frame] "
-    "[--report] [--resume] [--no-wait] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+    "[--report] [--sdf] [--resume] [--no-wait] [--progress] [--timeout SECONDS] [-o DIR] "
+    "INPUT.cif...\n"
     "       molframe-batch --merge OUT SUMMARY.tsv...";
 
 constexpr const char* help =
@@ -62,6 +64,8 @@ constexpr const char* help =
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
     "                     a map of the shapes and a picture (pictures/<name>.svg, its\n"
     "                     thumbnail in pictures/thumbnails/) of each structure that went through\n"
+    "  --sdf              also molecules.sdf: every structure that went through with the\n"
+    "                     bonds molframe finds and its summary row as data items\n"
     "  --resume           run only the structures whose results in DIR are current: the same\n"
     "                     input, options and build of molframe-batch, checked against their\n"
     "                     records; says how many were reused and why the others ran\n"
@@ -591,6 +595,13 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         for (const std::string& reportProblem :
              writeReport(batch.reportRows(), options->outputDir)) {
             err << "molframe-batch: " << printableText(reportProblem) << "\n";
+            reportFailed = true;
+        }
+    }
+
+    if (options->sdFile && !summaryFailure) {
+        if (const auto sdFailure = writeBatchSdFile(options->outputDir)) {
+            err << "molframe-batch: " << printableText(*sdFailure) << "\n";
             reportFailed = true;
         }
     }

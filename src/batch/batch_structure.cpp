@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <new>
 
+#include "draw/molecule_files.hpp"
 #include "frame/frame_handedness.hpp"
 #include "import/asymmetric_unit.hpp"
 #include "import/molecule_import.hpp"
@@ -181,6 +183,20 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
     return rows;
 }
 
+/// Names each molecule in the comment line of its XYZ text: the structure file, the molecule,
+/// its formula and the frame.
+std::vector<RowResult> withNamedXyz(const std::string& input, std::vector<RowResult> rows) {
+    const std::string structure = std::filesystem::path(input).filename().string();
+    for (RowResult& result : rows) {
+        if (result.xyz.empty() || !result.run) continue;
+        const SummaryRow& row = result.row;
+        const std::string comment =
+            xyzCommentLine({structure, row.molecule, row.formula}, result.run->leftHanded);
+        result.xyz = withXyzComment(result.xyz, comment);
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::vector<RowResult> runStructureFile(const std::string& input,
@@ -196,8 +212,9 @@ std::vector<RowResult> runStructureText(const std::string& input, const std::str
                                         const std::optional<std::string>& selection, bool molecules,
                                         bool legacyFrame) {
     try {
-        return molecules ? runMolecules(input, text, selection, legacyFrame)
-                         : runAsymmetricUnit(input, text, selection, legacyFrame);
+        return withNamedXyz(input, molecules
+                                       ? runMolecules(input, text, selection, legacyFrame)
+                                       : runAsymmetricUnit(input, text, selection, legacyFrame));
     } catch (const Error& error) {
         return {failedRow(input, RowStatus::importFailed, error.message())};
     } catch (const std::bad_alloc&) {

@@ -24,7 +24,8 @@ struct RowResult {
 /// atom. The rows: one for the asymmetric unit, or with `molecules` one network row for each
 /// extended network (its formula, what it reaches) and then one per molecule numbered from 1
 /// (most atoms first); each ok with its results and its molecule, byte for byte those molframe
-/// writes in a folder holding the imported "at.cif" and the selection (disordered when the
+/// writes in a folder holding the imported "at.cif" and the selection, but for the XYZ text's
+/// comment line, which names the structure, molecule, formula and frame (disordered when the
 /// molecule holds alternative positions, results all the same), or run-failed with the
 /// diagnostic. A file that cannot be imported gives one import-failed row, and a failure of the
 /// code itself (an exception) one crashed row. Every atom is run, where molframe reads the

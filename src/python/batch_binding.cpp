@@ -33,6 +33,10 @@ const std::vector<std::string> columnNames = [] {
     return names;
 }();
 
+/// The most threads a batch takes: far more than any machine's cores, few enough that the
+/// threads of a mistaken count do not exhaust the process.
+constexpr long long maxJobs = 1024;
+
 /// An int of the summary's text, None when it is empty.
 py::object countOrNone(const std::string& text) {
     if (text.empty()) return py::none();
@@ -62,6 +66,11 @@ py::dict rowDict(const SummaryRow& row) {
     dict["diagnostic"] = pythonText(row.diagnostic);
     dict["note"] = pythonText(row.note);
     return dict;
+}
+
+/// True for a row that is a result: a molecule (ok or disordered) or a network.
+bool isResult(const SummaryRow& row) {
+    return row.hasResults() || row.status == RowStatus::network;
 }
 
 /// The rows of one file; a failure of the code itself is a crashed row, as in molframe-batch.
@@ -117,9 +126,36 @@ std::vector<std::string> pathList(const py::object& paths) {
             throw py::type_error("a path must be a str or os.PathLike, not " +
                                  std::string(py::str(py::type::of(item).attr("__name__"))));
         }
-        list.push_back(textBytes(os.attr("fsdecode")(item)));
+        list.push_back(pathBytes(item));
     }
     return list;
+}
+
+/// One thread per core: os.cpu_count(), 1 when it is unknown.
+size_t defaultJobs() {
+    const py::object cores = py::module_::import("os").attr("cpu_count")();
+    return cores.is_none() ? 1 : cores.cast<size_t>();
+}
+
+/// The jobs argument as Python checks a count: an int (or what __index__ gives one), else
+/// TypeError; ValueError when it is not positive or beyond any machine's threads.
+size_t jobCount(const py::object& jobs) {
+    PyObject* number = PyNumber_Index(jobs.ptr());
+    if (number == nullptr) {
+        if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+        PyErr_Clear();
+        throw py::type_error("jobs must be an int, not " +
+                             std::string(py::str(py::type::of(jobs).attr("__name__"))));
+    }
+    const py::int_ value = py::reinterpret_steal<py::int_>(number);
+    int overflow = 0;
+    const long long count = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (count == -1 && overflow == 0 && PyErr_Occurred() != nullptr) throw py::error_already_set();
+    if (overflow != 0 || count < 1 || count > maxJobs) {
+        throw py::value_error("jobs must be a positive int of at most " + std::to_string(maxJobs) +
+                              ", not " + py::repr(value).cast<std::string>());
+    }
+    return size_t(count);
 }
 
 Summary batch(const py::object& paths, bool molecules, const py::object& jobs,
@@ -127,18 +163,9 @@ Summary batch(const py::object& paths, bool molecules, const py::object& jobs,
     const std::vector<std::string> files = pathList(paths);
     std::optional<std::string> selectionText;
     if (!selection.is_none()) selectionText = textOrFileBytes(selection, "selection");
-    long threads = 0;
-    if (jobs.is_none()) {
-        const py::object cores = py::module_::import("os").attr("cpu_count")();
-        threads = cores.is_none() ? 1 : cores.cast<long>();
-    } else {
-        threads = jobs.cast<long>();
-        if (threads < 1) {
-            throw py::value_error("jobs must be at least 1, not " + std::to_string(threads));
-        }
-    }
+    const size_t threads = jobs.is_none() ? defaultJobs() : jobCount(jobs);
     py::gil_scoped_release release;
-    return runFiles(files, selectionText, molecules, legacyFrame, size_t(threads));
+    return runFiles(files, selectionText, molecules, legacyFrame, threads);
 }
 
 py::object toPandas(const Summary& summary) {
@@ -164,30 +191,30 @@ py::object toPandas(const Summary& summary) {
 }
 
 constexpr const char* batchDoc =
-    R"(Imports and runs many structure files on threads; a Summary with a row per file or molecule.
+    R"(Imports and runs many structure files on threads; a Summary with a row per molecule.
 
 paths: the CIFs (str or os.PathLike; a list, any iterable, or one path). molecules: every
-distinct molecule of each file, one row each, instead of the asymmetric unit. jobs: files at
-the same time (default: os.cpu_count()); the engine runs without the GIL. selection: one
-kesp.dat (text or path) for every structure; by default every atom is selected. legacy_frame:
-the axes with the eigensolver's signs, as molframe has them; by default a left-handed set gets
-VV reversed, as molframe --right-handed does.
+distinct molecule of each file, grown by the space group's symmetry, one row each (the
+default, as molframe-batch); molecules=False runs each file's asymmetric unit as it stands,
+one row per file. jobs: files at the same time, a positive int (default: os.cpu_count()); the
+engine runs without the GIL. selection: one kesp.dat (text or path) for every structure; by
+default every atom is selected. legacy_frame: the axes with the eigensolver's signs, as
+molframe has them; by default a left-handed set gets VV reversed, as molframe --right-handed
+does.
 Each row holds the fields of molframe-batch's summary (file, molecule, formula, atoms, VL, VS,
 VV, handedness, the size and shape descriptors span_VL ... asphericity, status, diagnostic,
-note): a file that cannot be read, imported or run is a row with its
-status ("import-failed", "run-failed", "network", "crashed") and diagnostic, never an
-exception. With molecules, a network is a row of its own (its formula, status "network") beside
-the rows of the molecules in its pores, and a molecule that still holds alternative positions
-of disorder is "disordered" (its numbers all the same; the diagnostic names the closest pair).
-Warnings and notes are in the diagnostic column, not raised as warnings.
+note): a file that cannot be read, imported or run is a row with its status ("import-failed",
+"run-failed", "crashed") and diagnostic, never an exception. A network is a row of its own
+(its formula, status "network") beside the rows of the molecules in its pores, and a molecule
+that still holds alternative positions of disorder is "disordered" (its numbers all the same;
+the diagnostic names the closest pair). Warnings and notes are in the diagnostic column, not
+raised as warnings. TypeError for a jobs that is no int, ValueError for one below 1 and for a
+path holding a NUL byte.
 
->>> import glob, molframe
->>> summary = molframe.batch(sorted(glob.glob("tests/data/corpus/*.cif")))
->>> row = summary[0]
->>> row["file"], row["status"], row["atoms"], f"{row['VL']:.5f}"
-('tests/data/corpus/cod-1000000.cif', 'ok', 35, '18.02789')
->>> sorted({row["status"] for row in summary})
-['import-failed', 'ok']
+>>> import molframe
+>>> summary = molframe.batch(["tests/data/corpus/cod-1000000.cif", "tests/data/corpus/cod-1000004.cif"])
+>>> [(row["molecule"], row["formula"], row["atoms"], row["status"]) for row in summary]
+[(None, 'Al H O8 P2', None, 'network'), (1, 'C5 H16 N2', 23, 'ok'), (1, 'C58 H60 Cu2 I2 P4', 126, 'ok')]
 )";
 
 constexpr const char* summaryDoc =
@@ -237,20 +264,21 @@ void defineBatch(py::module_& module) {
             [](const Summary& s) {
                 py::list rows;
                 for (const SummaryRow& row : s.rows) {
-                    if (!row.succeeded()) rows.append(rowDict(row));
+                    if (!isResult(row)) rows.append(rowDict(row));
                 }
                 return rows;
             },
-            "The rows whose status is not \"ok\".")
+            "The rows of the files that failed: import-failed, run-failed, crashed. A network "
+            "and a disordered molecule are results.")
         .def("to_pandas", toPandas,
              R"(The rows as a pandas.DataFrame: molecule and atoms Int64, VL, VS, VV float64.
 
 ImportError saying so when pandas is not installed.
 
 >>> import molframe
->>> table = molframe.batch(["tests/data/corpus/cod-1100772.cif"]).to_pandas()
+>>> table = molframe.batch(["tests/data/corpus/cod-1000004.cif"]).to_pandas()
 >>> table.dtypes["atoms"].name, table.dtypes["VL"].name, int(table["atoms"][0])
-('Int64', 'float64', 27)
+('Int64', 'float64', 126)
 )")
         .def("__repr__", [](const Summary& s) {
             size_t ok = 0;
@@ -258,7 +286,7 @@ ImportError saying so when pandas is not installed.
             return "<molframe.Summary: " + std::to_string(s.rows.size()) + " rows, " +
                    std::to_string(ok) + " ok>";
         });
-    module.def("batch", batch, py::arg("paths"), py::arg("molecules") = false,
+    module.def("batch", batch, py::arg("paths"), py::arg("molecules") = true,
                py::arg("jobs") = py::none(), py::arg("selection") = py::none(), py::kw_only(),
                py::arg("legacy_frame") = false, batchDoc);
 }

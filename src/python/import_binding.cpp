@@ -20,26 +20,6 @@ namespace molframe::python {
 
 namespace {
 
-/// What one import gives: the structure files with what the importer says of them, or the
-/// diagnostic that ends it.
-struct ImportOutcome {
-    std::vector<MoleculeFile> files;  ///< the asymmetric unit alone, or the molecules
-    /// As molframe-import prints them, without its name and the source: "note: ..." or
-    /// "warning: ...", in its order.
-    std::vector<std::string> messages;
-    std::string failure;  ///< "" when the import went through
-};
-
-/// How an import is asked for, as molframe-import's options say it.
-struct ImportRequest {
-    std::string text;    ///< the CIF
-    std::string source;  ///< its path, naming it in notes and diagnostics
-    std::optional<std::string> block;
-    bool molecules = false;  ///< --molecule: the molecules instead of the asymmetric unit
-    bool keepTypeSymbols = false;
-    std::size_t chosen = 0;  ///< the molecule asked for, from 1; 0 for all of them
-};
-
 /// The import, without Python: the calling thread may have released the GIL. ImportStopped
 /// when `stop` is requested on the way.
 ImportOutcome runImport(const ImportRequest& request, const ImportStop& stop) {
@@ -55,6 +35,7 @@ ImportOutcome runImport(const ImportRequest& request, const ImportStop& stop) {
         ImportedMolecules imported = importMolecules(request.text, request.source, request.block,
                                                      request.keepTypeSymbols, stop);
         outcome.messages = moleculeImportMessages(imported, request.chosen);
+        outcome.moietyCheck = joinedRemarks(imported.moietyCheck);
         outcome.files = std::move(imported.molecules);
         if (outcome.files.empty() && !imported.networks.empty()) {
             outcome.failure = request.source + ":";
@@ -94,42 +75,6 @@ ImportOutcome importInterruptibly(const ImportRequest& request) {
             throw py::error_already_set();
         }
     }
-}
-
-/// Imports with the GIL released (a Ctrl-C stops it); the notes and warnings go out as
-/// MolframeWarnings ("<source>: note: ...", "<source>: warning: ..."), as molframe-import
-/// prints them; a failure raises InputError.
-ImportOutcome importRequested(const ImportRequest& request) {
-    ImportOutcome outcome = importInterruptibly(request);
-    std::vector<std::string> notes;
-    for (const std::string& message : outcome.messages)
-        notes.push_back(request.source + ": " + message);
-    warnAll(notes, 1);
-    if (!outcome.failure.empty()) raiseInputError({outcome.failure, request.source, "", {}});
-    return outcome;
-}
-
-/// The request for the CIF at the path (read here) or, with `isText`, in the text named `name`.
-ImportRequest importRequest(const py::object& source, bool isText, const std::string& name,
-                            const std::optional<std::string>& block, bool molecules,
-                            bool keepTypeSymbols) {
-    if (isText) {
-        if (!py::isinstance<py::str>(source)) {
-            throw py::type_error("text must be a str, not " +
-                                 std::string(py::str(py::type::of(source).attr("__name__"))));
-        }
-        return {textBytes(source), name, block, molecules, keepTypeSymbols, 0};
-    }
-    // A str holding a line end is the CIF itself, as run() takes its structure.
-    const bool heldText =
-        py::isinstance<py::str>(source) && textBytes(source).find('\n') != std::string::npos;
-    if (heldText) return importRequest(source, true, "<text>", block, molecules, keepTypeSymbols);
-    return {fileBytes(source),
-            textBytes(py::module_::import("os").attr("fsdecode")(source)),
-            block,
-            molecules,
-            keepTypeSymbols,
-            0};
 }
 
 /// The molecule number of import_cif's molecule argument: "largest" is 1.
@@ -273,6 +218,32 @@ text: the CIF (str). name: what notes and diagnostics call it (default "<text>")
 )";
 
 }  // namespace
+
+ImportOutcome importRequested(const ImportRequest& request) {
+    ImportOutcome outcome = importInterruptibly(request);
+    std::vector<std::string> notes;
+    for (const std::string& message : outcome.messages)
+        notes.push_back(request.source + ": " + message);
+    warnAll(notes, 1);
+    if (!outcome.failure.empty()) raiseInputError({outcome.failure, request.source, "", {}});
+    return outcome;
+}
+
+ImportRequest importRequest(const py::object& source, bool isText, const std::string& name,
+                            const std::optional<std::string>& block, bool molecules,
+                            bool keepTypeSymbols) {
+    if (isText) {
+        if (!py::isinstance<py::str>(source)) {
+            throw py::type_error("text must be a str, not " +
+                                 std::string(py::str(py::type::of(source).attr("__name__"))));
+        }
+        return {textBytes(source), name, block, molecules, keepTypeSymbols, 0};
+    }
+    // A str holding a line end is the CIF itself, as run() takes its structure.
+    if (isTextArgument(source))
+        return importRequest(source, true, "<text>", block, molecules, keepTypeSymbols);
+    return {fileBytes(source), pathBytes(source), block, molecules, keepTypeSymbols, 0};
+}
 
 void defineImport(py::module_& module) {
     module.def("import_cif", importCif, py::arg("path"), py::arg("block") = py::none(),

@@ -23,10 +23,11 @@ A UserWarning: Python shows each once by default; warnings.simplefilter("ignore"
 molframe.MolframeWarning) silences them, "error" (or python -W error) turns them into
 exceptions. Result.warnings keeps a run's warnings all the same.
 
->>> import molframe, warnings
+>>> import molframe, pathlib, warnings
+>>> text = pathlib.Path("tests/data/corpus/cod-2016949.cif").read_text()
 >>> with warnings.catch_warnings(record=True) as caught:
 ...     warnings.simplefilter("always", molframe.MolframeWarning)
-...     result = molframe.run("tests/data/corpus/cod-2016949.cif")
+...     result = molframe.run(text)  # the text as an at.cif: read as molframe reads it
 >>> [str(w.message) for w in caught] == result.warnings != []
 True
 )";
@@ -119,8 +120,20 @@ void raiseFileProblem(const py::handle& path, const FileProblem& problem) {
     throw py::error_already_set();
 }
 
+std::string pathBytes(const py::handle& path) {
+    std::string name = textBytes(py::module_::import("os").attr("fsdecode")(path));
+    // The system would read the path up to its first NUL: another file than the one named.
+    if (name.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    return name;
+}
+
+bool isTextArgument(const py::handle& argument) {
+    return py::isinstance<py::str>(argument) &&
+           textBytes(argument).find_first_of("\n\r") != std::string::npos;
+}
+
 std::string fileBytes(const py::handle& path) {
-    const std::string name = textBytes(py::module_::import("os").attr("fsdecode")(path));
+    const std::string name = pathBytes(path);
     FileProblem problem;
     InputStage stage{};
     std::optional<std::string> text;
@@ -133,12 +146,8 @@ std::string fileBytes(const py::handle& path) {
 }
 
 std::string textOrFileBytes(const py::handle& argument, const char* argumentName) {
-    if (py::isinstance<py::str>(argument)) {
-        const std::string text = textBytes(argument);
-        // A line end of any kind (LF, CRLF, or CR alone) makes it a text, never a path.
-        if (text.find_first_of("\n\r") != std::string::npos) return text;
-        return fileBytes(argument);
-    }
+    if (isTextArgument(argument)) return textBytes(argument);
+    if (py::isinstance<py::str>(argument)) return fileBytes(argument);
     if (py::isinstance(argument, py::module_::import("os").attr("PathLike"))) {
         return fileBytes(argument);
     }

@@ -24,6 +24,13 @@ py::list pythonTexts(const std::vector<std::string>& texts);
 /// The bytes of a Python str (UTF-8, surrogate escapes back to their bytes).
 std::string textBytes(const py::handle& text);
 
+/// The bytes of the path a str or os.PathLike names (os.fsdecode); ValueError "embedded null
+/// byte", as open() raises it, for a path holding a NUL.
+std::string pathBytes(const py::handle& path);
+
+/// True for a str holding a line end of any kind (LF, CRLF, or CR alone): a text, never a path.
+bool isTextArgument(const py::handle& argument);
+
 /// The bytes of the file a str or os.PathLike names, read as molframe reads its inputs (regular
 /// files only); raises the OSError that open() raises (FileNotFoundError, PermissionError, ...),
 /// or OSError "<path>: not a regular file" for a folder, a FIFO or a device.

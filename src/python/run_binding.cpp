@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,9 +13,15 @@
 #include <pybind11/stl.h>
 
 #include "draw/finished_run.hpp"
+#include "draw/frame_picture.hpp"
+#include "draw/molecule_files.hpp"
+#include "draw/picture_svg.hpp"
 #include "frame/frame_handedness.hpp"
+#include "import/molecule_import.hpp"
 #include "prep/selected_atoms.hpp"
+#include "python/measure_binding.hpp"
 #include "python/python_support.hpp"
+#include "python/run_result.hpp"
 #include "python/selected_run.hpp"
 #include "shape/molecule_shape.hpp"
 #include "structure/element_symbols.hpp"
@@ -23,26 +30,6 @@
 namespace molframe::python {
 
 namespace {
-
-/// A run that went through, with the Python objects of its tables made on first use.
-struct RunResult {
-    SelectedRun run;
-    py::object labels, typeSymbols, groups, selected, cell, transfer, fractional, cartesian,
-        molecular, centre, tensor, axes, extents;
-
-    std::optional<ShapeDescriptors> shapeMade;
-
-    const RunData& data() const { return *run.engine.data; }
-    size_t atomCount() const { return size_t(data().atomCount); }
-    /// The size and shape of the selected atoms, computed on first use.
-    const ShapeDescriptors& shape() {
-        if (!shapeMade) {
-            const FinishedRun molecule = finishedRunOf(data(), "");
-            shapeMade = moleculeShape(molecule.typeSymbol, molecule.position, molecule.selected);
-        }
-        return *shapeMade;
-    }
-};
 
 /// A descriptor as Python gives it: a float, None when it is missing.
 py::object floatOrNone(std::optional<double> value) {
@@ -235,24 +222,25 @@ SelectionRequest selectionRequest(const py::handle& selection) {
     return request;
 }
 
+/// True when run() measures the structure as a crystal structure: a path (a str without a line
+/// end, or an os.PathLike) of a file not named "at.cif", the one name molframe reads.
+bool isCrystalStructurePath(const py::object& structure) {
+    const bool isPath = (py::isinstance<py::str>(structure) && !isTextArgument(structure)) ||
+                        py::isinstance(structure, py::module_::import("os").attr("PathLike"));
+    return isPath && std::filesystem::path(pathBytes(structure)).filename() != "at.cif";
+}
+
 RunResult runStructure(const py::object& structure, const py::object& selection, bool legacyFrame) {
-    const std::string structureText = textOrFileBytes(structure, "structure");
-    const SelectionRequest request = selectionRequest(selection);
-    RunResult result;
-    std::optional<std::string> selectionError;
-    {
-        py::gil_scoped_release release;
-        try {
-            result.run = runSelected(structureText, request, !legacyFrame);
-        } catch (const Error& error) {
-            selectionError = error.message();
-        }
+    if (isCrystalStructurePath(structure)) {
+        return std::move(measureMolecules(structure, std::nullopt, selectionRequest(selection),
+                                          legacyFrame, true)
+                             .front());
     }
-    if (selectionError) throw py::value_error(*selectionError);
-    const EngineResult& engine = result.run.engine;
-    warnAll(engine.warnings, 1);
-    if (engine.status != 0) {
-        raiseInputError({engine.diagnostic, "", engine.report.text, engine.warnings});
+    const std::string structureText = textOrFileBytes(structure, "structure");
+    RunResult result = runText(structureText, selectionRequest(selection), legacyFrame);
+    if (!isTextArgument(structure)) {
+        result.file = pythonText(pathBytes(structure));
+        result.naming.structure = std::filesystem::path(pathBytes(structure)).filename().string();
     }
     return result;
 }
@@ -260,7 +248,7 @@ RunResult runStructure(const py::object& structure, const py::object& selection,
 /// Writes the text to the path as molframe writes its outputs: a temporary file beside it,
 /// renamed into place. OSError (with the path) when it cannot be written.
 void writeWhole(const py::handle& path, const std::string& text) {
-    const std::string target = textBytes(py::module_::import("os").attr("fsdecode")(path));
+    const std::string target = pathBytes(path);
     PendingFile file(target);
     FileProblem problem = file.problem();
     if (!problem) problem = file.write(text);
@@ -303,9 +291,68 @@ py::object toAse(RunResult& result) {
     return atoms;
 }
 
+/// The SD record of the result: its molecule at the molecular coordinates with the bonds
+/// molframe finds, and as data items the formula, status, frame's hand, the size and shape
+/// descriptors and the diagnostic.
+py::str sdText(RunResult& r) {
+    const FinishedRun& molecule = r.molecule();
+    std::vector<std::pair<std::string, std::string>> fields = {
+        {"formula", r.naming.formula},
+        {"status", r.disordered ? "disordered" : "ok"},
+        {"handedness", handednessWord(r.data().axes)}};
+    const auto values = descriptorValues(r.shape());
+    for (size_t k = 0; k < descriptorCount; ++k) {
+        fields.emplace_back(descriptorNames[k], descriptorText(k, values[k]));
+    }
+    const std::string diagnostic = joinedRemarks({r.remarks, r.run.diagnostic});
+    if (!diagnostic.empty()) fields.emplace_back("diagnostic", diagnostic);
+    MoleculeNaming naming = r.naming;
+    if (naming.structure.empty()) naming.structure = "<text>";
+    return pythonText(sdRecordOfRun(molecule, naming, std::move(fields)));
+}
+
+/// The picture of the result as molframe-draw draws it, as an SVG document.
+py::str svgText(RunResult& r) {
+    return pythonText(renderSvg(drawFramePicture(r.molecule())));
+}
+
+/// The picture's svg element alone, without the XML declaration, as notebooks take it.
+py::str svgElement(RunResult& r) {
+    const std::string document = renderSvg(drawFramePicture(r.molecule()));
+    return pythonText(std::string_view(document).substr(document.find("<svg")));
+}
+
+constexpr const char* sdfDoc =
+    R"(The molecule as an SD file's record (MDL molfile V2000; V3000 beyond 999 atoms), for
+RDKit and other readers of SD files: the atoms' elements at the molecular coordinates (along
+VL, VS, VV, in Å), the bonds molframe finds (Result.bonds) of bond type 8, "any" (distances do
+not tell bond orders), and data items formula, status, handedness, the size and shape
+descriptors (as the batch's columns) and the diagnostic when there is one.
+
+>>> import molframe
+>>> from rdkit import Chem  # doctest: +SKIP
+>>> result = molframe.measure("tests/data/corpus/cod-1000004.cif")[0]
+>>> result.sdf.splitlines()[0]
+'cod-1000004.cif molecule 1'
+>>> molecule = Chem.MolFromMolBlock(result.sdf, removeHs=False)  # doctest: +SKIP
+)";
+
+constexpr const char* svgDoc =
+    R"(The picture molframe-draw draws of the molecule, as SVG text: seen down VV and down VS,
+with its box, spans, extents, axes and bonds. A notebook shows a Result as this picture.
+
+>>> import molframe
+>>> molframe.run("examples/dk-ml7-66/at.cif").svg().startswith("<?xml")
+True
+)";
+
 constexpr const char* runDoc = R"(Runs molframe on one structure and returns its Result.
 
-structure: the path of an at.cif (str or os.PathLike), or its text (a str holding a line end).
+structure: the path of an at.cif (str or os.PathLike), or its text (a str holding a line end),
+run as molframe runs it. A file of any other name is a crystal structure (a CIF of any
+layout): its largest molecule is grown by the space group's symmetry, as
+molframe-import --molecule largest grows it, and run (the Result is the first of
+measure()'s, which gives every molecule; a MolframeWarning says when there are more).
 selection: which atoms enter the moment tensor, counted from 1 in the order of the report's
 atom listing (grouped by type symbol):
   "all"                 every atom (the kesp.dat that molframe-import --kesp all writes);
@@ -518,14 +565,69 @@ asphericity; None for one that is missing.
         "The at.dat text, byte for byte as molframe writes it (of up to 300 atoms).");
     result.def_property_readonly(
         "xyz", [](const RunResult& r) { return pythonText(r.run.engine.xyz.text); },
-        "The mc.xyz text, byte for byte as molframe writes it (of up to 300 atoms).");
+        "The mc.xyz text, byte for byte as molframe writes it (of up to 300 atoms); for a "
+        "molecule grown from a crystal structure (measure(), or run() of a CIF) its comment line "
+        "names the structure, molecule, formula and frame, as molframe-batch's XYZ files do.");
     result.def_property_readonly(
         "selection", [](const RunResult& r) { return pythonText(r.run.selectionText); },
         "The kesp.dat text the run read; \"\" when the atoms were chosen without one.");
     result.def_property_readonly(
-        "diagnostic", [](const RunResult& r) { return pythonText(r.run.diagnostic); },
-        "Why the selected atoms went to the engine directly (no kesp.dat can select them), "
-        "else \"\".");
+        "diagnostic",
+        [](const RunResult& r) {
+            return pythonText(joinedRemarks({r.remarks, r.run.diagnostic}));
+        },
+        "What is said of the molecule, as the batch's diagnostic column says it (its disorder, "
+        "its occupancy-weighted formula, the moiety formula's differences), and why the "
+        "selected atoms went to the engine directly where no kesp.dat can select them; \"\" "
+        "when nothing is said.");
+    result.def_property_readonly(
+        "file", [](const RunResult& r) { return r.file; },
+        "The structure file's path as given (str), None for a structure given as text.");
+    result.def_property_readonly(
+        "molecule",
+        [](const RunResult& r) {
+            return r.naming.molecule.empty() ? py::object(py::none())
+                                             : py::object(py::int_(std::stol(r.naming.molecule)));
+        },
+        "The molecule's number from 1, most atoms first, for a molecule that measure() or run() "
+        "grew from a crystal structure; None for a structure run as it is.");
+    result.def_property_readonly(
+        "formula",
+        [](RunResult& r) {
+            r.molecule();
+            return pythonText(r.naming.formula);
+        },
+        "The formula of the atoms in Hill order, \"C58 H60 Cu2 I2 P4\" (X for a type symbol "
+        "that names no element).");
+    result.def_property_readonly(
+        "status", [](const RunResult& r) { return r.disordered ? "disordered" : "ok"; },
+        "\"ok\", or \"disordered\" for a molecule that still holds alternative positions "
+        "(its numbers all the same; diagnostic names the closest pair), as the batch's rows.");
+    result.def_property_readonly(
+        "bonds",
+        [](RunResult& r) {
+            const std::vector<Bond> bonds = bondsOfRun(r.molecule());
+            py::array_t<int32_t> array({bonds.size(), size_t(2)});
+            auto cells = array.mutable_unchecked<2>();
+            for (size_t k = 0; k < bonds.size(); ++k) {
+                cells(k, 0) = int32_t(bonds[k].first + 1);
+                cells(k, 1) = int32_t(bonds[k].second + 1);
+            }
+            return readOnly(array);
+        },
+        "The bonds molframe finds, as molframe-import grows molecules by them and molframe-draw "
+        "draws them: pairs of atoms closer than the sum of their covalent radii + 0.4 Å (int32, "
+        "bonds x 2, atom numbers from 1 in the order of the atom listing, first < second).");
+    result.def_property_readonly("sdf", sdText, sdfDoc);
+    result.def(
+        "to_sdf",
+        [](RunResult& r, const py::object& path) { writeWhole(path, textBytes(sdText(r))); },
+        py::arg("path"),
+        "Writes the SD record (Result.sdf) to the path (a temporary file beside it, then "
+        "renamed).");
+    result.def("svg", svgText, svgDoc);
+    result.def("_repr_svg_", svgElement,
+               "The picture as SVG text, as notebooks (IPython, Jupyter) show a Result.");
     result.def_property_readonly(
         "warnings", [](const RunResult& r) { return pythonTexts(r.run.engine.warnings); },
         "Lines on misread input, as molframe prints them after \"molframe: \".");
@@ -546,8 +648,12 @@ asphericity; None for one that is missing.
         char extents[96];
         std::snprintf(extents, sizeof extents, "%.5f %.5f %.5f", double(e[0]), double(e[1]),
                       double(e[2]));
-        return "<molframe.Result: " + std::to_string(r.atomCount()) + " atoms, extents " + extents +
-               ">";
+        const std::string molecule = r.naming.molecule.empty()
+                                         ? ""
+                                         : r.naming.structure + " molecule " + r.naming.molecule +
+                                               ", " + r.naming.formula + ", ";
+        return "<molframe.Result: " + molecule + std::to_string(r.atomCount()) +
+               " atoms, extents " + extents + ">";
     });
 
     module.def("run", runStructure, py::arg("structure"), py::arg("selection") = "all",

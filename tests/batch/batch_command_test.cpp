@@ -46,6 +46,7 @@ using molframe::test::onlyWorkerOf;
 using molframe::test::ProcessResult;
 using molframe::test::Scratch;
 using molframe::test::SlowStructure;
+using molframe::test::withoutXyzComment;
 
 const std::string batch = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
 const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";
@@ -179,7 +180,8 @@ TEST_P(BatchFrameTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructur
             continue;
         }
         EXPECT_EQ(dir.read("out/results/" + stem + ".dat"), run.read("at.dat")) << stem;
-        EXPECT_EQ(dir.read("out/results/" + stem + ".xyz"), run.read("mc.xyz")) << stem;
+        EXPECT_EQ(withoutXyzComment(dir.read("out/results/" + stem + ".xyz")), run.read("mc.xyz"))
+            << stem;
         const auto extents = extentsOfReport(run.read("at.dat"));
         ASSERT_TRUE(extents.has_value()) << stem;
         EXPECT_EQ((std::array<std::string, 3>{row.vl, row.vs, row.vv}), *extents) << stem;
@@ -355,7 +357,8 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
             const std::string stem = stemOf(name) + "-" + folder;
             EXPECT_EQ(dir.read("out/results/" + stem + ".dat"), run.read(folder + "/at.dat"))
                 << stem;
-            EXPECT_EQ(dir.read("out/results/" + stem + ".xyz"), run.read(folder + "/mc.xyz"))
+            EXPECT_EQ(withoutXyzComment(dir.read("out/results/" + stem + ".xyz")),
+                      run.read(folder + "/mc.xyz"))
                 << stem;
             written.push_back(stem);
         }
@@ -467,7 +470,8 @@ TEST(BatchCommandTest, NumbersInExponentFormGiveTheResultsOfFixedPoint) {
     EXPECT_EQ(rows[0].vv, rows[1].vv);
     EXPECT_NE(dir.read("out/results/exponent.dat"), "");
     EXPECT_EQ(dir.read("out/results/exponent.dat"), dir.read("out/results/fixed.dat"));
-    EXPECT_EQ(dir.read("out/results/exponent.xyz"), dir.read("out/results/fixed.xyz"));
+    EXPECT_EQ(withoutXyzComment(dir.read("out/results/exponent.xyz")),
+              withoutXyzComment(dir.read("out/results/fixed.xyz")));
 }
 
 // A cell flat to within single precision imports (it has a volume in double precision), but
@@ -530,7 +534,8 @@ TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
     Scratch dir;
     const std::string usage =
         "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--molecules] "
-        "[--legacy-frame] [--report] [--resume] [--no-wait] [--progress] [--timeout SECONDS] "
+        "[--legacy-frame] [--report] [--sdf] [--resume] [--no-wait] [--progress] [--timeout "
+        "SECONDS] "
         "[-o DIR] INPUT.cif...\n"
         "       molframe-batch --merge OUT SUMMARY.tsv...\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {

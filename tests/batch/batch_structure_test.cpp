@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace {
 using molframe::test::atomsOfXyz;
 using molframe::test::extentsOfReport;
 using molframe::test::Scratch;
+using molframe::test::withoutXyzComment;
+using molframe::test::xyzComment;
 
 /// A small molecule, C2 H3 N O, in a public file's layout.
 const std::string smallMolecule =
@@ -47,6 +50,30 @@ TEST(BatchStructureTest, ARowWithFormulaAtomsAndTheExtentsOfItsReport) {
     EXPECT_EQ(atomsOfXyz(result.xyz), "7");
     // Every atom selected: range mode over 1 to 7, at the end of the selection echo.
     EXPECT_NE(result.report.find("    7    1    7\n"), std::string::npos) << result.report;
+}
+
+TEST(BatchStructureTest, TheXyzCommentLineNamesStructureMoleculeFormulaAndFrame) {
+    Scratch dir;
+    dir.write("small.cif", smallMolecule);
+    const struct {
+        bool molecules;
+        std::string comment;
+    } cases[] = {
+        {false, R"(structure="small.cif" molecule="asymmetric unit" formula="C2 H3 N O" )"
+                R"(frame="VL VS VV, right-handed")"},
+        {true, R"(structure="small.cif" molecule=1 formula="C2 H3 N O" )"
+               R"(frame="VL VS VV, right-handed")"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<RowResult> results =
+            runStructureFile(dir.file("small.cif"), std::nullopt, c.molecules);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(xyzComment(results[0].xyz), c.comment);
+        // The rest is molframe's own text: the count, then the atoms.
+        const std::string xyz = withoutXyzComment(results[0].xyz);
+        EXPECT_TRUE(xyz.starts_with("  7\n\n")) << xyz;
+        EXPECT_EQ(std::count(xyz.begin(), xyz.end(), '\n'), 9);
+    }
 }
 
 TEST(BatchStructureTest, AGivenSelectionIsUsedAsItIs) {

@@ -39,4 +39,19 @@ std::optional<std::string> atomsOfXyz(std::string_view xyz) {
     return std::string(count);
 }
 
+std::string withoutXyzComment(std::string_view xyz) {
+    const std::size_t first = xyz.find('\n');
+    const std::size_t second = first == std::string_view::npos ? first : xyz.find('\n', first + 1);
+    if (second == std::string_view::npos) return std::string(xyz);
+    return std::string(xyz.substr(0, first + 1)) + std::string(xyz.substr(second));
+}
+
+std::string xyzComment(std::string_view xyz) {
+    const std::size_t first = xyz.find('\n');
+    if (first == std::string_view::npos) return "";
+    const std::size_t second = xyz.find('\n', first + 1);
+    return std::string(
+        xyz.substr(first + 1, second == std::string_view::npos ? second : second - first - 1));
+}
+
 }  // namespace molframe::test

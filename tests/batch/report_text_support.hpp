@@ -16,4 +16,11 @@ std::optional<std::array<std::string, 3>> extentsOfReport(std::string_view repor
 /// The atom count of an XYZ file: its first record, blanks taken off; std::nullopt when empty.
 std::optional<std::string> atomsOfXyz(std::string_view xyz);
 
+/// The XYZ text with its second record, the comment line, emptied: what molframe writes, for
+/// an XYZ file of the companions, whose comment line names the molecule.
+std::string withoutXyzComment(std::string_view xyz);
+
+/// The second record of an XYZ text; "" when it has none.
+std::string xyzComment(std::string_view xyz);
+
 }  // namespace molframe::test

@@ -50,16 +50,40 @@ def test_rows_equal_molframe_batch_summary_field_for_field(molecules, tmp_path):
     assert_rows_equal_summary(summary.rows, tool_summary(tmp_path, *options))
 
 
-def test_one_row_per_file_and_the_bad_file_is_a_failed_row():
+def test_rows_in_the_order_of_the_files_and_the_bad_file_is_the_one_failed_row():
     summary = molframe.batch(CORPUS)
-    assert [row["file"] for row in summary] == [str(p) for p in CORPUS]
+    assert list(dict.fromkeys(row["file"] for row in summary)) == [str(p) for p in CORPUS]
     failed = summary.failed
     assert [row["file"] for row in failed] == [str(BAD)]
     assert failed[0]["status"] == "import-failed"
     assert failed[0]["diagnostic"].endswith("in data_Breit_TB13_85: _cell_volume has no value")
     assert failed[0]["atoms"] is None and failed[0]["VL"] is None
-    ok = summary[0]
-    assert ok["status"] == "ok" and isinstance(ok["atoms"], int) and isinstance(ok["VL"], float)
+    # Networks and disordered molecules are results, not failures.
+    assert {"network", "disordered"} <= {row["status"] for row in summary}
+    ok = next(row for row in summary if row["status"] == "ok")
+    assert isinstance(ok["atoms"], int) and isinstance(ok["VL"], float)
+
+
+DIMER = CORPUS[0].parent / "cod-1000004.cif"  # a dimer about a centre of inversion
+
+
+@pytest.mark.parametrize("arguments,atoms,molecule", [
+    ({}, [126], [1]),
+    ({"molecules": True}, [126], [1]),
+    ({"molecules": False}, [63], [None]),
+], ids=["default", "molecules", "asymmetric unit"])
+def test_molecules_by_default_and_the_asymmetric_unit_on_request(arguments, atoms, molecule):
+    summary = molframe.batch(DIMER, **arguments)
+    assert [row["atoms"] for row in summary] == atoms
+    assert [row["molecule"] for row in summary] == molecule
+
+
+def test_the_corpus_gives_the_whole_dimer_without_arguments():
+    rows = [row for row in molframe.batch(CORPUS) if row["file"] == str(DIMER)]
+    assert [(row["molecule"], row["formula"], row["atoms"]) for row in rows] == [
+        (1, "C58 H60 Cu2 I2 P4", 126)]
+    assert rows[0]["NPR1"] == pytest.approx(0.52, abs=0.01)
+    assert rows[0]["NPR2"] == pytest.approx(0.96, abs=0.01)
 
 
 def test_one_thread_and_two_give_the_same_rows():
@@ -84,7 +108,7 @@ MISSING_AND_FOLDER = [
 def test_unreadable_files_are_rows_not_exceptions(name, path, status, diagnostic, tmp_path,
                                                   monkeypatch):
     monkeypatch.chdir(tmp_path)
-    summary = molframe.batch([path, str(CORPUS[0])])
+    summary = molframe.batch([path, str(DIMER)])
     assert [row["status"] for row in summary] == [status, "ok"]
     assert summary[0]["diagnostic"] == diagnostic
     assert summary[-1] == summary[1]
@@ -97,7 +121,17 @@ BAD_ARGUMENTS = [
     ("bytes", dict(paths=b"x.cif"), TypeError, "paths must be paths (str or os.PathLike), not bytes"),
     ("a number among paths", dict(paths=["a.cif", 3]), TypeError,
      "a path must be a str or os.PathLike, not int"),
-    ("no thread", dict(paths=[], jobs=0), ValueError, "jobs must be at least 1, not 0"),
+    ("no thread", dict(paths=[], jobs=0), ValueError,
+     "jobs must be a positive int of at most 1024, not 0"),
+    ("fewer than none", dict(paths=[], jobs=-1), ValueError,
+     "jobs must be a positive int of at most 1024, not -1"),
+    ("beyond 64 bits", dict(paths=[], jobs=2**70), ValueError,
+     f"jobs must be a positive int of at most 1024, not {2**70}"),
+    ("a fraction", dict(paths=[], jobs=1.5), TypeError, "jobs must be an int, not float"),
+    ("a text", dict(paths=[], jobs="2"), TypeError, "jobs must be an int, not str"),
+    # The system would read the path up to the NUL: file "a".
+    ("a NUL in a path", dict(paths=["a\0b.cif"]), ValueError, "embedded null byte"),
+    ("a NUL in a lone path", dict(paths="a\0b.cif"), ValueError, "embedded null byte"),
 ]
 
 
@@ -125,10 +159,10 @@ def test_selection_for_every_structure_is_that_of_molframe_batch(tmp_path):
 def test_to_pandas_has_numeric_columns():
     table = molframe.batch(CORPUS).to_pandas()
     assert list(table.columns) == molframe.Summary.columns
-    assert len(table) == len(CORPUS)
+    assert list(table["file"].unique()) == [str(p) for p in CORPUS]
     assert {table.dtypes[c].name for c in ("molecule", "atoms")} == {"Int64"}
     assert {table.dtypes[c].name for c in ("VL", "VS", "VV")} == {"float64"}
-    bad = table[table["status"] != "ok"]
+    bad = table[table["status"] == "import-failed"]
     assert list(bad["file"]) == [str(BAD)] and bad["VL"].isna().all() and bad["atoms"].isna().all()
 
 

@@ -103,30 +103,55 @@ def test_threads_give_the_results_of_runs_one_at_a_time():
     assert all(batch == expected for batch in batches)
 
 
-@pytest.mark.skipif(importlib.util.find_spec("pandas") is None, reason="pandas is not installed")
-def test_readme_example_tabulates_a_folder_of_cifs(tmp_path, monkeypatch, capsys):
+def readme_python_examples():
     readme = text_of(pathlib.Path(__file__).resolve().parents[2] / "README.md")
-    example = readme.split("## Python", 1)[1].split("```python\n", 1)[1].split("```", 1)[0]
-    assert len(example.splitlines()) == 5
+    section = readme.split("## Python", 1)[1].split("\n## ", 1)[0]
+    return [block.split("```", 1)[0] for block in section.split("```python\n")[1:]]
+
+
+@pytest.fixture
+def structures(tmp_path, monkeypatch):
+    """A folder structures/ of three CIFs: a dimer about a centre of inversion, a file with an
+    empty _cell_volume (a failed row, not the end of the table) and dk-ml7-66."""
     (tmp_path / "structures").mkdir()
-    # The second file has an empty _cell_volume: a failed row, not the end of the table.
-    names = ["cod-1100772.cif", "structurefinder-breit_tb13_85.cif", "finalcif-DK_ML7-66-final.cif"]
+    names = ["cod-1000004.cif", "structurefinder-breit_tb13_85.cif", "finalcif-DK_ML7-66-final.cif"]
     for name in names:
         (tmp_path / "structures" / name).write_bytes((CORPUS[0].parent / name).read_bytes())
     monkeypatch.chdir(tmp_path)
+    return names
+
+
+@pytest.mark.skipif(importlib.util.find_spec("pandas") is None, reason="pandas is not installed")
+def test_readme_example_tabulates_the_molecules_of_a_folder_of_cifs(structures, capsys):
+    example = readme_python_examples()[0]
+    assert len(example.splitlines()) == 5
     import pandas
-    with pandas.option_context("display.width", 200, "display.max_columns", None,
+    with pandas.option_context("display.width", 250, "display.max_columns", None,
                                "display.max_colwidth", None):
         exec(example, {})
     rows = capsys.readouterr().out.splitlines()
-    assert rows[0].split() == ["file", "atoms", "box_VL", "box_VS", "box_VV", "NPR1", "NPR2",
-                               "status"]
-    expected = molframe.run(molframe.import_cif(CORPUS[0].parent / names[2]))
-    assert rows[2].split() == ["1", f"structures/{names[2]}", "46", *rows[2].split()[3:8], "ok"]
-    printed = [float(value) for value in rows[2].split()[3:8]]
-    assert printed == pytest.approx([*expected.box, expected.npr1, expected.npr2], abs=1e-4)
-    assert rows[3].split() == ["2", f"structures/{names[1]}", "<NA>", *["NaN"] * 5,
+    assert rows[0].split() == ["file", "molecule", "formula", "atoms", "box_VL", "box_VS",
+                               "box_VV", "NPR1", "NPR2", "status"]
+    dimer, dk = molframe.measure(CORPUS[0].parent / structures[0]), molframe.measure(
+        CORPUS[0].parent / structures[2])
+    for row, name, result in [(rows[1], structures[0], dimer[0]), (rows[2], structures[2], dk[0])]:
+        atoms = len(result.formula.split())
+        words = row.split()
+        assert words[:3] == [str(rows.index(row) - 1), f"structures/{name}", "1"]
+        assert " ".join(words[3:3 + atoms]) == result.formula
+        assert int(words[3 + atoms]) == len(result)
+        printed = [float(value) for value in words[4 + atoms:9 + atoms]]
+        assert printed == pytest.approx([*result.box, result.npr1, result.npr2], abs=1e-4)
+        assert words[-1] == "ok"
+    assert len(dimer[0]) == 126  # the whole dimer, not the asymmetric unit's half
+    assert rows[3].split() == ["2", f"structures/{structures[1]}", "<NA>", "<NA>", *["NaN"] * 5,
                                "import-failed"]
-    assert rows[4].split() == ["file", "diagnostic"]
-    assert rows[5].split()[:2] == ["2", f"structures/{names[1]}"]
+    assert rows[4].split() == ["file", "status", "diagnostic"]
+    assert rows[5].split()[:3] == ["2", f"structures/{structures[1]}", "import-failed"]
     assert rows[5].endswith("_cell_volume has no value")
+
+
+def test_readme_example_writes_the_dimer_sd_file(structures, capsys):
+    exec("import molframe\n" + readme_python_examples()[1], {})
+    assert capsys.readouterr().out.startswith("C58 H60 Cu2 I2 P4 [")
+    assert text_of("dimer.sdf") == molframe.measure(CORPUS[0].parent / structures[0])[0].sdf

@@ -9,7 +9,9 @@ import pytest
 import molframe
 from conftest import CORPUS, SOURCE, run_molframe, text_of
 
-SWAPPED = CORPUS[0].parent / "cod-2016949.cif"  # type symbol before label: read swapped
+SWAPPED_FILE = CORPUS[0].parent / "cod-2016949.cif"
+# Its text, run as molframe runs an at.cif: type symbol before label, read swapped.
+SWAPPED = text_of(SWAPPED_FILE)
 NOTED = CORPUS[0].parent / "cod-1000035.cif"    # type symbols written as element symbols
 
 
@@ -24,7 +26,7 @@ def test_run_warns_each_warning_and_keeps_them_in_the_result(tmp_path):
     assert [str(w.message) for w in caught] == result.warnings
     assert result.warnings and "run the file through molframe-import" in result.warnings[0]
     # The same lines molframe prints after "molframe: ".
-    folder = run_molframe(tmp_path, text_of(SWAPPED), result.selection)
+    folder = run_molframe(tmp_path, SWAPPED, result.selection)
     assert folder.err.splitlines()[:len(result.warnings)] == [
         f"molframe: {w}" for w in result.warnings]
     # Attributed to the line that called run().
@@ -67,7 +69,7 @@ def python_script(script, *options):
 SCRIPT = f"""
 import molframe
 for _ in range(3):
-    molframe.run({str(SWAPPED)!r})
+    molframe.run(open({str(SWAPPED_FILE)!r}).read())
 print("done")
 """
 
