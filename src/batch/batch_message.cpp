@@ -148,8 +148,8 @@ std::string encodeStructure(bool current, std::span<const RowResult> rows, bool 
     std::vector<SummaryRow> summaryRows;
     summaryRows.reserve(rows.size());
     for (const RowResult& result : rows) summaryRows.push_back(result.row);
-    const bool failed = !std::all_of(
-        rows.begin(), rows.end(), [](const RowResult& result) { return result.row.succeeded(); });
+    const bool failed = std::any_of(rows.begin(), rows.end(),
+                                    [](const RowResult& result) { return result.row.failed(); });
     std::string message{current ? 'c' : 'r', failed ? 'f' : 's'};
     putField(message, summaryTsvLines(summaryRows));
     return message + encodeRows(withRows ? rows : std::span<const RowResult>());

@@ -22,7 +22,7 @@ std::string encodeRows(std::span<const RowResult> rows);
 std::optional<std::vector<RowResult>> decodeRows(std::string_view message);
 
 /// A structure's message: whether its rows were taken from its record (current results of an
-/// earlier batch) instead of being made now, whether one of them is not ok, their lines of the
+/// earlier batch) instead of being made now, whether one of them is a failure, their lines of the
 /// summary, and the rows themselves only where the caller draws them. The worker formats the
 /// lines, so that the process collecting the messages of many workers only keeps them.
 struct StructureMessage {
@@ -32,8 +32,8 @@ struct StructureMessage {
     std::vector<RowResult> rows;
 };
 
-/// "c" (current) or "r" (made now), "f" (a row is not ok) or "s", the summary lines as one
-/// field, then encodeRows of the rows with `withRows`, else of none.
+/// "c" (current) or "r" (made now), "f" (a row is a failure: isFailure) or "s", the summary lines
+/// as one field, then encodeRows of the rows with `withRows`, else of none.
 std::string encodeStructure(bool current, std::span<const RowResult> rows, bool withRows);
 
 /// The structure of a whole message of encodeStructure; std::nullopt as for decodeRows.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
+#include <iterator>
 #include <ostream>
 #include <thread>
 
@@ -14,8 +16,10 @@
 #include "batch/batch_record.hpp"
 #include "batch/batch_structure.hpp"
 #include "batch/batch_summary_file.hpp"
+#include "batch/batch_tally.hpp"
 #include "batch/batch_workers.hpp"
 #include "draw/report_page.hpp"
+#include "structure/structure_files.hpp"
 #include "system/input_file.hpp"
 #include "system/input_guard.hpp"
 #include "system/output_file.hpp"
@@ -29,14 +33,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] "
-    "[--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+    "usage: molframe-batch [-j N] [--kesp FILE] [--asymmetric-unit] [--legacy-frame] [--report] "
+    "[--resume] [--progress] [-q] [--timeout SECONDS] [-o DIR] [--files-from LIST] INPUT...\n"
     "       molframe-batch --merge OUT SUMMARY.tsv...";
 
 constexpr const char* help =
-    "Imports every structure file (any CIF) and runs molframe on it, each in a process of its\n"
-    "own, N at a time (default: all cores). Writes <name>.dat and <name>.xyz of each structure\n"
-    "that went through and summary.tsv (file, molecule, formula, atoms, VL, VS, VV,\n"
+    "Imports every structure file (any CIF, also gzip-compressed; a folder stands for the\n"
+    "*.cif and *.cif.gz files below it) and runs molframe on every distinct molecule of it,\n"
+    "each file in a process of its own, N at a time (default: all cores). Writes\n"
+    "<name>-mN.dat and <name>-mN.xyz of each molecule that went through and summary.tsv (file, "
+    "molecule, formula, atoms, VL, VS, VV,\n"
     "handedness, span_VL, span_VS, span_VV, box_VL, box_VS, box_VV, Rg, PMI1, PMI2, PMI3,\n"
     "NPR1, NPR2, asphericity, status, results, diagnostic, note) into DIR (default:\n"
     "molframe-out), and the summary to standard output. What each structure's results were\n"
@@ -49,8 +55,9 @@ constexpr const char* help =
     "\n"
     "  -j N               structures at the same time\n"
     "  --kesp FILE        one selection file for every structure (default: every atom)\n"
-    "  --molecules        every distinct molecule of each file, one row and <name>-mN.dat,\n"
-    "                     <name>-mN.xyz each, instead of the asymmetric unit\n"
+    "  --asymmetric-unit  the asymmetric unit as the file gives it, one row and <name>.dat,\n"
+    "                     <name>.xyz per file, instead of every molecule (--molecules, the\n"
+    "                     default)\n"
     "  --legacy-frame     the axes with the eigensolver's signs: results byte for byte\n"
     "                     those of molframe, mirror images where the frame is left-handed\n"
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
@@ -60,16 +67,25 @@ constexpr const char* help =
     "                     (same input content, options and molframe version)\n"
     "  --progress         a progress line every 10 s even when standard error is no\n"
     "                     terminal (on a terminal it is shown anyway)\n"
+    "  -q, --quiet        no summary table on standard output (summary.tsv is written)\n"
     "  --timeout SECONDS  time for one structure (default: 60; 0: no limit)\n"
     "  -o DIR             the output folder, made where missing\n"
+    "  --files-from LIST  also the files (or folders) LIST names, one a line ('-':\n"
+    "                     standard input)\n"
     "  --merge OUT        writes the summaries given as one, with one heading, to OUT\n"
     "                     ('-': standard output)\n"
-    "  --help, --version  this text, or the version\n"
+    "  -h, --help, -V, --version\n"
+    "                     this text, or the version\n"
     "\n"
     "Statuses: ok, disordered (results written; alternative positions left together),\n"
-    "import-failed, run-failed, network, crashed, timeout, not-run, write-failed.\n"
-    "Exit status: 0 when all are ok, 1 when some are not, 2 for a bad command line, 128 + the\n"
-    "signal when SIGINT, SIGTERM or SIGHUP stopped it (the summary is written all the same).\n";
+    "network (an extended network, no molecule), import-failed, run-failed, crashed,\n"
+    "timeout, write-failed, not-run. A closing line on standard error counts the rows and\n"
+    "names the files that failed.\n"
+    "Exit status: 0 when every file went through (ok, disordered and network rows are\n"
+    "results); 1 when a file failed (import-failed, run-failed, crashed, timeout or\n"
+    "write-failed) or the summary or page cannot be written; 2 for a bad command line;\n"
+    "128 + the signal when SIGINT, SIGTERM or SIGHUP stopped it (the summary is written\n"
+    "all the same).\n";
 
 /// Every file the batch reads: the structures and the selection file.
 std::vector<std::string> filesReadBy(const BatchOptions& options) {
@@ -107,7 +123,7 @@ class Batch {
             return encodeStructure(false, std::span(&row, 1), options_.report);
         }
         std::string problem;
-        const std::optional<std::string> text = readInputFile(file, problem);
+        const std::optional<std::string> text = readStructureFile(file, problem);
         if (!text) {
             std::vector<RowResult> rows = {
                 {rowWithoutResults(file, RowStatus::importFailed, problem), "", "", std::nullopt}};
@@ -138,7 +154,7 @@ class Batch {
     /// What became of a structure.
     struct Finished {
         bool current = false;  ///< its rows were those of its record
-        bool failed = false;   ///< a row of it is not ok
+        bool failed = false;   ///< it failed: a row of it is a failure (isFailure)
     };
 
     /// Takes the outcome of a structure: its rows, or the row that says why there are none.
@@ -158,6 +174,7 @@ class Batch {
             message = StructureMessage{
                 false, true, summaryTsvLines(std::span(&row, 1)), {{row, "", "", std::nullopt}}};
         }
+        const bool failed = tallyInput(tally_, message->lines);
         lines_[input] = std::move(message->lines);
         takeIntoSummary();
         if (options_.report) {
@@ -171,8 +188,11 @@ class Batch {
             }
             rows_[input] = std::move(rows);
         }
-        return {message->current, message->failed};
+        return {message->current, failed};
     }
+
+    /// The rows and failures of the structures finished so far.
+    const BatchTally& tally() const { return tally_; }
 
     /// Removes what workers ended in the middle of writing (at the time limit, by a stop or a
     /// crash) left: temporary files in the output folder and its records' folder. Only once no
@@ -185,7 +205,9 @@ class Batch {
 
     /// Puts summary.tsv in place, rows in the order of the inputs, once every structure is
     /// finished, and writes its console table to `out`; the problem when it cannot be written.
-    std::optional<std::string> finishSummary(std::ostream& out) { return summary_.finish(out); }
+    std::optional<std::string> finishSummary(std::ostream& out, const ConsoleTable& table) {
+        return summary_.finish(out, table);
+    }
 
     /// The rows of the report page (under --report), in the order of the inputs: each with the
     /// name of its results and, when it went through, its molecule to draw.
@@ -328,7 +350,8 @@ class Batch {
     InputFiles inputFiles_;
     std::optional<std::string> selection_;
     bool workerEnded_ = false;  ///< a worker was killed or died on a structure
-    SummaryFile summary_;       ///< the heading and the lines of the inputs before summarised_
+    BatchTally tally_;
+    SummaryFile summary_;  ///< the heading and the lines of the inputs before summarised_
     std::size_t summarised_ = 0;
     std::vector<std::string> lines_;  ///< the lines of inputs finished ahead of summarised_
     std::vector<std::vector<SummaryRow>> rows_;  ///< each input's rows, for the report page only
@@ -406,8 +429,39 @@ int runMerge(std::span<const std::string> args, std::ostream& out, std::ostream&
 
 }  // namespace
 
+/// The list of files of --files-from: standard input for "-"; std::nullopt with the problem.
+std::optional<std::string> readFileList(const std::string& list, std::string& problem) {
+    if (list != "-") return readInputFile(list, problem);
+    std::string text(std::istreambuf_iterator<char>(std::cin), {});
+    if (std::cin.bad()) {
+        problem = "-: cannot read the list of files from standard input";
+        return std::nullopt;
+    }
+    return text;
+}
+
+/// The inputs of the batch, in their order: those given, then those of the lists, each folder
+/// replaced by the structure files below it. false with the problem when a list or folder
+/// cannot be read, or when no structure file is left.
+bool findInputs(BatchOptions& options, std::string& problem) {
+    std::vector<std::string> given = std::move(options.inputs);
+    for (const std::string& list : options.filesFrom) {
+        const std::optional<std::string> text = readFileList(list, problem);
+        if (!text) return false;
+        for (std::string& path : pathsOfList(*text)) given.push_back(std::move(path));
+    }
+    std::optional<std::vector<std::string>> files = structureFilesOf(given, problem);
+    if (!files) return false;
+    if (files->empty()) {
+        problem = "no structure files (*.cif, *.cif.gz) in the folders and lists given";
+        return false;
+    }
+    options.inputs = std::move(*files);
+    return true;
+}
+
 int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                    bool errIsTerminal) {
+                    bool errIsTerminal, std::size_t tableWidth) {
     const auto fail = [&err](const std::string& message) {
         err << "molframe-batch: " << printableText(message) << "\n";
         return 2;
@@ -418,19 +472,22 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         out << usage << "\n\n" << help;
         return 0;
     }
-    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+    if (std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+            return arg == "--version" || arg == "-V";
+        }) != args.end()) {
         out << "molframe-batch " << MOLFRAME_VERSION << "\n";
         return 0;
     }
     if (!args.empty() && args[0] == "--merge") return runMerge(args.subspan(1), out, err);
     std::string problem;
     const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-    const std::optional<BatchOptions> options = parseBatchOptions(args, cores, problem);
+    std::optional<BatchOptions> options = parseBatchOptions(args, cores, problem);
     if (!options) {
         const int status = fail(problem);
         err << usage << "\n";
         return status;
     }
+    if (!findInputs(*options, problem)) return fail(problem);
     std::optional<std::string> selection;
     if (options->kespFile) {
         selection = readSelection(*options, problem);
@@ -455,7 +512,7 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
             const auto finished = batch.finish(input, outcome, stopped ? signals.received() : 0);
             ++counts.done;
             counts.current += finished.current ? 1 : 0;
-            counts.failed += finished.failed ? 1 : 0;
+            counts.failed = batch.tally().failedFiles;
             if (!stopped) progress.show(counts, counts.done == counts.total);
         });
     progress.finish();
@@ -465,7 +522,8 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
             << "; structures not done are marked not-run\n";
     }
 
-    const std::optional<std::string> summaryFailure = batch.finishSummary(out);
+    const std::optional<std::string> summaryFailure =
+        batch.finishSummary(out, {!options->quiet, tableWidth});
     if (summaryFailure) err << "molframe-batch: " << printableText(*summaryFailure) << "\n";
     bool reportFailed = false;
     if (options->report) {
@@ -476,9 +534,8 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         }
     }
 
-    if (stopSignal != 0) return 128 + stopSignal;
-    const bool allSucceeded = counts.failed == 0;
-    return allSucceeded && !summaryFailure && !reportFailed ? 0 : 1;
+    err << "molframe-batch: " << printableText(closingLine(batch.tally())) << "\n" << std::flush;
+    return batchExitStatus(batch.tally(), summaryFailure || reportFailed, stopSignal);
 }
 
 }  // namespace molframe

@@ -12,7 +12,7 @@
 #include "import/molecule_import.hpp"
 #include "import/structure_layout.hpp"
 #include "structure/import_structure.hpp"
-#include "system/input_file.hpp"
+#include "structure/structure_files.hpp"
 #include "system/output_file.hpp"
 #include "system/printable_text.hpp"
 #include "tables/run_data.hpp"
@@ -39,7 +39,8 @@ constexpr const char* help =
     "                         molecule into folders m1, m2, ... beside the output\n"
     "  --keep-type-symbols    type symbols as the file writes them (\"Na1+\", \"O2-\")\n"
     "  -o OUTPUT              the at.cif to write (default: at.cif; - for standard output)\n"
-    "  --help, --version      this text, or the version\n"
+    "  -h, --help, -V, --version\n"
+    "                         this text, or the version\n"
     "\n"
     "Exit status: 0 when written, 2 for a bad command line or a structure it cannot import.\n";
 
@@ -252,7 +253,7 @@ int runImport(std::span<const std::string> args, std::ostream& out, std::ostream
         out << usage << "\n\n" << help;
         return 0;
     }
-    if (asksFor(args, {"--version"})) {
+    if (asksFor(args, {"--version", "-V"})) {
         out << "molframe-import " << MOLFRAME_VERSION << "\n";
         return 0;
     }
@@ -264,7 +265,7 @@ int runImport(std::span<const std::string> args, std::ostream& out, std::ostream
         return importFailureStatus;
     }
 
-    const std::optional<std::string> text = readInputFile(options->input, problem);
+    const std::optional<std::string> text = readStructureFile(options->input, problem);
     if (!text) return fail(err, problem);
 
     Plan plan;

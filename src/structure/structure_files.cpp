@@ -1,0 +1,102 @@
+#include "structure/structure_files.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "structure/gzip_text.hpp"
+#include "system/input_file.hpp"
+
+namespace molframe {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
+    if (text.size() < end.size()) return false;
+    return std::equal(
+        end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+        [](char a, char b) { return a == b || (a >= 'A' && a <= 'Z' && a - 'A' + 'a' == b); });
+}
+
+/// Appends the structure files below the folder, sorted; false with the problem when it cannot
+/// be listed.
+bool addFilesOfFolder(const fs::path& folder, std::vector<std::string>& files,
+                      std::string& problem) {
+    std::vector<std::string> found;
+    std::error_code code;
+    fs::recursive_directory_iterator entry(folder, code);
+    for (; !code && entry != fs::recursive_directory_iterator(); entry.increment(code)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with(".")) {
+            if (entry->is_directory(code)) entry.disable_recursion_pending();
+            continue;
+        }
+        if (isStructureFileName(name) && !entry->is_directory(code)) {
+            found.push_back(entry->path().string());
+        }
+    }
+    if (code) {
+        problem = folder.string() + ": cannot list the folder: " + code.message();
+        return false;
+    }
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+    return true;
+}
+
+}  // namespace
+
+bool isStructureFileName(std::string_view name) {
+    return endsWithIgnoringCase(name, ".cif") || endsWithIgnoringCase(name, ".cif.gz");
+}
+
+std::string structureStem(const std::string& path) {
+    fs::path name = fs::path(path).filename();
+    if (endsWithIgnoringCase(name.string(), ".gz")) name = name.stem();
+    return name.stem().string();
+}
+
+std::optional<std::vector<std::string>> structureFilesOf(std::span<const std::string> paths,
+                                                         std::string& problem) {
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        std::error_code code;
+        if (!fs::is_directory(path, code)) {
+            files.push_back(path);
+        } else if (!addFilesOfFolder(path, files, problem)) {
+            return std::nullopt;
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> pathsOfList(std::string_view text) {
+    std::vector<std::string> paths;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!line.empty()) paths.emplace_back(line);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return paths;
+}
+
+std::optional<std::string> structureTextOf(const std::string& path, std::string content,
+                                           std::string& message) {
+    if (!isGzipData(content)) return content;
+    std::string problem;
+    std::optional<std::string> text = gunzipText(content, problem);
+    if (!text) message = path + ": cannot read: " + problem;
+    return text;
+}
+
+std::optional<std::string> readStructureFile(const std::string& path, std::string& message) {
+    std::optional<std::string> content = readInputFile(path, message);
+    if (!content) return std::nullopt;
+    return structureTextOf(path, std::move(*content), message);
+}
+
+}  // namespace molframe
