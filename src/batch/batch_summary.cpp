@@ -159,8 +159,8 @@ constexpr std::array<std::string_view, 4> keptColumns = {"file", "molecule", "fo
 
 /// The console's columns: those shown on the console that hold a value in some row, fitted to
 /// `width` characters when that is not 0. The last column is cut first (to no less than 12
-/// characters), then the columns before it are left out from the right, those of keptColumns
-/// last, and then the file names are cut.
+/// characters), then the columns before it are left out from the right, then the last one, then
+/// those of keptColumns, and then the file names are cut.
 TableLayout fitTable(const ColumnWidths& columns, std::size_t width) {
     TableLayout layout;
     layout.widths = columns.widths;
@@ -180,16 +180,20 @@ TableLayout fitTable(const ColumnWidths& columns, std::size_t width) {
     const auto kept = [](std::size_t c) {
         return std::find(keptColumns.begin(), keptColumns.end(), headings[c]) != keptColumns.end();
     };
-    for (bool keptToo : {false, true}) {
-        for (std::size_t c = lastColumn; c-- > 0 && lineWidth(layout) > width;) {
-            if (layout.shown[c] && (keptToo || !kept(c)) && headings[c] != "file") {
-                layout.shown[c] = false;
-            }
+    // Left out from the right: the columns before the last, then the last, then those kept.
+    const auto leaveOut = [&](std::size_t c) {
+        if (layout.shown[c] && headings[c] != "file" && lineWidth(layout) > width) {
+            layout.shown[c] = false;
         }
+    };
+    for (std::size_t c = lastColumn; c-- > 0;) {
+        if (!kept(c)) leaveOut(c);
     }
+    if (!kept(lastColumn)) leaveOut(lastColumn);
+    for (std::size_t c = lastColumn + 1; c-- > 0;) leaveOut(c);
     if (lineWidth(layout) > width) {
         shrink(0, narrowest);
-    } else {
+    } else if (layout.shown[lastColumn]) {
         // Room the columns left out made goes back to the last one.
         layout.widths[lastColumn] = std::min(columns.widths[lastColumn],
                                              layout.widths[lastColumn] + width - lineWidth(layout));

@@ -80,8 +80,8 @@ struct ConsoleTable {
     bool shown = true;
     /// The width of the terminal in characters, which no line passes: the table's last column
     /// is cut first (ending in "…"), then the columns before it are left out from the right,
-    /// file, molecule, formula and status last, then the file names are cut. 0: as wide as
-    /// its cells make it.
+    /// then the last one, then molecule, formula and status, then the file names are cut. 0: as
+    /// wide as its cells make it.
     std::size_t width = 0;
 };
 
