@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <set>
 
 #include "structure/structure_files.hpp"
 
@@ -104,16 +103,7 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
 }
 
 std::vector<std::string> outputStems(std::span<const std::string> inputs) {
-    std::vector<std::string> stems;
-    std::set<std::string> taken;
-    for (const std::string& input : inputs) {
-        const std::string stem = structureStem(input);
-        std::string name = stem;
-        for (int k = 2; taken.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
-        taken.insert(name);
-        stems.push_back(name);
-    }
-    return stems;
+    return uniqueStructureStems(inputs);
 }
 
 std::string resultStem(const std::string& inputStem, const std::string& molecule) {

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
-#include <iterator>
 #include <ostream>
 #include <thread>
 
@@ -427,38 +425,17 @@ int runMerge(std::span<const std::string> args, std::ostream& out, std::ostream&
     return 0;
 }
 
-}  // namespace
-
-/// The list of files of --files-from: standard input for "-"; std::nullopt with the problem.
-std::optional<std::string> readFileList(const std::string& list, std::string& problem) {
-    if (list != "-") return readInputFile(list, problem);
-    std::string text(std::istreambuf_iterator<char>(std::cin), {});
-    if (std::cin.bad()) {
-        problem = "-: cannot read the list of files from standard input";
-        return std::nullopt;
-    }
-    return text;
-}
-
-/// The inputs of the batch, in their order: those given, then those of the lists, each folder
-/// replaced by the structure files below it. false with the problem when a list or folder
-/// cannot be read, or when no structure file is left.
+/// The inputs of the batch: those given and listed, folders replaced by their structure files
+/// (listedStructureFiles); false with the problem.
 bool findInputs(BatchOptions& options, std::string& problem) {
-    std::vector<std::string> given = std::move(options.inputs);
-    for (const std::string& list : options.filesFrom) {
-        const std::optional<std::string> text = readFileList(list, problem);
-        if (!text) return false;
-        for (std::string& path : pathsOfList(*text)) given.push_back(std::move(path));
-    }
-    std::optional<std::vector<std::string>> files = structureFilesOf(given, problem);
+    std::optional<std::vector<std::string>> files =
+        listedStructureFiles(options.inputs, options.filesFrom, problem);
     if (!files) return false;
-    if (files->empty()) {
-        problem = "no structure files (*.cif, *.cif.gz) in the folders and lists given";
-        return false;
-    }
     options.inputs = std::move(*files);
     return true;
 }
+
+}  // namespace
 
 int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                     bool errIsTerminal, std::size_t tableWidth) {

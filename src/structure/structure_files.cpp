@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <set>
 #include <system_error>
 
 #include "structure/gzip_text.hpp"
@@ -58,6 +61,19 @@ std::string structureStem(const std::string& path) {
     return name.stem().string();
 }
 
+std::vector<std::string> uniqueStructureStems(std::span<const std::string> paths) {
+    std::vector<std::string> stems;
+    std::set<std::string> taken;
+    for (const std::string& path : paths) {
+        const std::string stem = structureStem(path);
+        std::string name = stem;
+        for (int k = 2; taken.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
+        taken.insert(name);
+        stems.push_back(name);
+    }
+    return stems;
+}
+
 std::optional<std::vector<std::string>> structureFilesOf(std::span<const std::string> paths,
                                                          std::string& problem) {
     std::vector<std::string> files;
@@ -82,6 +98,32 @@ std::vector<std::string> pathsOfList(std::string_view text) {
         text.remove_prefix(std::min(end + 1, text.size()));
     }
     return paths;
+}
+
+std::optional<std::vector<std::string>> listedStructureFiles(std::span<const std::string> paths,
+                                                             std::span<const std::string> lists,
+                                                             std::string& problem) {
+    std::vector<std::string> given(paths.begin(), paths.end());
+    for (const std::string& list : lists) {
+        std::optional<std::string> text;
+        if (list == "-") {
+            text = std::string(std::istreambuf_iterator<char>(std::cin), {});
+            if (std::cin.bad()) {
+                problem = "-: cannot read the list of files from standard input";
+                return std::nullopt;
+            }
+        } else {
+            text = readInputFile(list, problem);
+            if (!text) return std::nullopt;
+        }
+        for (std::string& path : pathsOfList(*text)) given.push_back(std::move(path));
+    }
+    std::optional<std::vector<std::string>> files = structureFilesOf(given, problem);
+    if (files && files->empty()) {
+        problem = "no structure files (*.cif, *.cif.gz) in the folders and lists given";
+        return std::nullopt;
+    }
+    return files;
 }
 
 std::optional<std::string> structureTextOf(const std::string& path, std::string content,

@@ -406,7 +406,7 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
 
 const std::string usageLine =
     "usage: molframe-import [--block NAME] [--kesp all] [--molecule largest|N|all] "
-    "[--keep-type-symbols] INPUT.cif [-o OUTPUT]\n";
+    "[--keep-type-symbols] [--files-from LIST] INPUT... [-o OUTPUT]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportFailureTest,
@@ -464,9 +464,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--kesp", "all", corpus("cod-2016949.cif"), "-o", "no/at.cif"},
                     "molframe-import: no/at.cif: cannot write: the folder no does not exist\n"},
         FailureCase{"noInput", {}, "molframe-import: no input file\n" + usageLine},
-        FailureCase{"twoInputs",
-                    {"a.cif", "b.cif"},
-                    "molframe-import: more than one input file (a.cif, b.cif)\n" + usageLine},
+        FailureCase{"severalToStandardOutput",
+                    {"hw.cif", "chain.cif", "-o", "-"},
+                    "molframe-import: several structures are written to a folder (-o FOLDER), "
+                    "not to standard output\n"},
+        FailureCase{"listThatCannotBeRead",
+                    {"--files-from", "list.txt"},
+                    "molframe-import: list.txt: cannot read: No such file or directory\n"},
         FailureCase{"kespOtherThanAll",
                     {"--kesp", "5", "a.cif"},
                     "molframe-import: --kesp takes only \"all\", not \"5\"\n" + usageLine},
