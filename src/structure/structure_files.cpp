@@ -16,11 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// True when the text ends in `end`, a text in lower case, letter case ignored.
 bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
     if (text.size() < end.size()) return false;
-    return std::equal(
-        end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-        [](char a, char b) { return a == b || (a >= 'A' && a <= 'Z' && a - 'A' + 'a' == b); });
+    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char lower, char c) {
+                          return c == lower || (c >= 'A' && c <= 'Z' && c - 'A' + 'a' == lower);
+                      });
 }
 
 /// Appends the structure files below the folder, sorted; false with the problem when it cannot

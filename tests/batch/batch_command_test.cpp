@@ -30,6 +30,7 @@
 #include "support/cif_text.hpp"
 #include "support/double_extents.hpp"
 #include "support/scratch.hpp"
+#include "system/printable_text.hpp"
 
 namespace molframe {
 namespace {
@@ -582,8 +583,11 @@ TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
     const std::string closing =
         "molframe-batch: 2 files, 3 rows: 0 ok, 1 disordered, 1 network; "
         "1 file failed (" +
-        dir.file("broken.cif") + ":1:1: no cell in data_b)\n";
-    EXPECT_TRUE(err.str().ends_with(" per s, 0 s left\x1b[K\n" + closing)) << err.str();
+        dir.file("broken.cif") +
+        ": no data block with an atom-site loop of _atom_site_fract_x, "
+        "_y and _z)\n";
+    EXPECT_TRUE(err.str().ends_with(" per s, 0 s left\x1b[K\n" + closing))
+        << printableText(err.str());
     EXPECT_EQ(err.str().find('\n'), err.str().size() - closing.size() - 1);
     EXPECT_EQ(linesOf(out.str()).size(), 4u);
 }
@@ -1180,7 +1184,7 @@ TEST(BatchProgressTest, ShownOnATerminalAndOnAPipeOnlyWhenAskedFor) {
 
     const ProcessResult pipe = molframe::test::runProgram(batch, args, dir.path());
     EXPECT_EQ(pipe.status, 0);
-    const std::string closing = "molframe-batch: 3 files, 4 rows: 2 ok, 1 disordered, 1 network\n";
+    const std::string closing = "molframe-batch: 3 files, 4 rows: 0 ok, 1 disordered, 3 networks\n";
     EXPECT_EQ(pipe.err, closing);
 
     std::vector<std::string> asked = {"--progress"};

@@ -92,15 +92,14 @@ TEST(BatchInputsTest, AFolderAndGzipFilesGiveTheRowsOfThePlainFiles) {
     EXPECT_EQ(fromFolder.status, 0) << fromFolder.err;
     // In sorted order of their paths: in/cod-1000004.cif, in/sub/cod-1000006.cif, then
     // in/sub/cod-2016949.cif.gz.
-    std::vector<std::string> expected = rowsWithoutFiles(dir.read("plain/summary.tsv"));
-    const auto second = std::find_if(expected.begin(), expected.end(), [](const std::string& row) {
-        return row.find("cod-2016949") != std::string::npos;
-    });
-    const auto third = std::find_if(expected.begin(), expected.end(), [](const std::string& row) {
-        return row.find("cod-1000006") != std::string::npos;
-    });
-    std::rotate(second, third, expected.end());
-    EXPECT_EQ(rowsWithoutFiles(dir.read("folder/summary.tsv")), expected);
+    const std::vector<std::string> rows = linesOf(dir.read("plain/summary.tsv"));
+    std::string expected = rows.front() + "\n";
+    for (const std::size_t k : {0, 2, 1}) {
+        for (const std::string& row : rows) {
+            if (row.starts_with(plain[k] + "\t")) expected += row + "\n";
+        }
+    }
+    EXPECT_EQ(rowsWithoutFiles(dir.read("folder/summary.tsv")), rowsWithoutFiles(expected));
     for (const std::string& result : test::namesIn(dir.path() / "plain")) {
         if (result.ends_with(".dat") || result.ends_with(".xyz")) {
             EXPECT_EQ(dir.read("folder/" + result), dir.read("plain/" + result)) << result;

@@ -47,22 +47,23 @@ const std::vector<SummaryRow> rows = {
      ""},
 };
 
-// The console shows of the descriptors the box and the two ratios.
+// The console shows of the descriptors the box and the two ratios; a column that holds nothing
+// in any row (here the molecule) is left out.
 TEST(BatchSummaryTest, TableAlignsColumnsNumbersToTheRightAndShowsDashesForTheUnknown) {
     EXPECT_EQ(formatSummaryTable(rows),
-              "file               molecule  formula  atoms       VL       VS       VV  handedness"
-              "   box_VL  box_VS  box_VV      NPR1      NPR2  status         results      "
-              "diagnostic                       note\n"
-              "a/cod-2016949.cif         -  C9 H8 O     17  5.12345  3.00000  0.00010  right     "
-              "  12.5234  8.4000  3.4000  0.357143  0.678571  ok             cod-2016949  -"
-              "                                -\n"
-              "b/dk.cif                  -  C H          2  1.00000  0.50000  0.00000  left      "
-              "   3.4000  2.4000  2.4000         0         1  ok             dk           -"
-              "                                Note: The following floating-point exceptions are "
-              "signalling: IEEE_OVERFLOW_FLAG\n"
-              "broken.cif                -  -            -        -        -        -  -         "
-              "        -       -       -         -         -  import-failed  -            "
-              "broken.cif:3:1: Wrong\\x09number  -\n");
+              "file               formula  atoms       VL       VS       VV  handedness   box_VL"
+              "  box_VS  box_VV      NPR1      NPR2  status         results      diagnostic      "
+              "                 note\n"
+              "a/cod-2016949.cif  C9 H8 O     17  5.12345  3.00000  0.00010  right       12.5234"
+              "  8.4000  3.4000  0.357143  0.678571  ok             cod-2016949  -               "
+              "                 -\n"
+              "b/dk.cif           C H          2  1.00000  0.50000  0.00000  left         3.4000"
+              "  2.4000  2.4000         0         1  ok             dk           -               "
+              "                 Note: The following floating-point exceptions are signalling: "
+              "IEEE_OVERFLOW_FLAG\n"
+              "broken.cif         -            -        -        -        -  -                 -"
+              "       -       -         -         -  import-failed  -            broken.cif:3:1: "
+              "Wrong\\x09number  -\n");
 }
 
 // A name's terminal escape sequence, line feed or stray byte reaches the terminal escaped, as

@@ -14,8 +14,8 @@ namespace {
 
 /// The summary lines of one input: a row of each status given, with a diagnostic for each
 /// failure.
-std::string summaryLinesOf(const std::string& file, std::vector<RowStatus> statuses,
-                    const std::string& diagnostic = "") {
+std::string linesOfInput(const std::string& file, std::vector<RowStatus> statuses,
+                         const std::string& diagnostic = "") {
     std::vector<SummaryRow> rows;
     for (std::size_t k = 0; k < statuses.size(); ++k) {
         rows.push_back(
@@ -34,7 +34,7 @@ TEST(BatchTallyTest, OnlyInputsThatDidNotGoThroughAreFailures) {
     for (const auto& [status, failure] : cases) {
         EXPECT_EQ(isFailure(status), failure) << statusWord(status);
         BatchTally tally;
-        EXPECT_EQ(tallyInput(tally, summaryLinesOf("a.cif", {RowStatus::ok, status}, "why")), failure)
+        EXPECT_EQ(tallyInput(tally, linesOfInput("a.cif", {RowStatus::ok, status}, "why")), failure)
             << statusWord(status);
         EXPECT_EQ(tally.failedFiles, failure ? 1u : 0u);
         EXPECT_EQ(batchExitStatus(tally, false, 0), failure ? 1 : 0) << statusWord(status);
@@ -47,32 +47,33 @@ TEST(BatchTallyTest, TheClosingLineCountsRowsAndNamesTheFailedFiles) {
         std::string line;
     };
     const Case cases[] = {
-        {{summaryLinesOf("a.cif", {RowStatus::ok, RowStatus::ok}),
-          summaryLinesOf("b.cif", {RowStatus::network, RowStatus::disordered, RowStatus::ok}),
-          summaryLinesOf("c.cif", {RowStatus::network})},
+        {{linesOfInput("a.cif", {RowStatus::ok, RowStatus::ok}),
+          linesOfInput("b.cif", {RowStatus::network, RowStatus::disordered, RowStatus::ok}),
+          linesOfInput("c.cif", {RowStatus::network})},
          "3 files, 6 rows: 3 ok, 1 disordered, 2 networks"},
-        {{summaryLinesOf("a.cif", {RowStatus::ok})}, "1 file, 1 row: 1 ok"},
+        {{linesOfInput("a.cif", {RowStatus::ok})}, "1 file, 1 row: 1 ok"},
         // A diagnostic that begins with the file's name does not say it twice.
-        {{summaryLinesOf("a.cif", {RowStatus::ok}), summaryLinesOf("x/b.cif", {RowStatus::importFailed},
-                                                     "x/b.cif:55 in data_b: _cell_volume has "
-                                                     "no value")},
+        {{linesOfInput("a.cif", {RowStatus::ok}),
+          linesOfInput("x/b.cif", {RowStatus::importFailed},
+                       "x/b.cif:55 in data_b: _cell_volume has "
+                       "no value")},
          "2 files, 2 rows: 1 ok; 1 file failed (x/b.cif:55 in data_b: _cell_volume has no "
          "value)"},
         // An input is named once, by its first failed row.
-        {{summaryLinesOf("a.cif", {RowStatus::ok, RowStatus::runFailed, RowStatus::runFailed},
-                  "at.cif, record 3: end of file"),
-          summaryLinesOf("b.cif", {RowStatus::timeout}, "no result within 60 s")},
+        {{linesOfInput("a.cif", {RowStatus::ok, RowStatus::runFailed, RowStatus::runFailed},
+                       "at.cif, record 3: end of file"),
+          linesOfInput("b.cif", {RowStatus::timeout}, "no result within 60 s")},
          "2 files, 4 rows: 1 ok; 2 files failed (a.cif: at.cif, record 3: end of file; b.cif: "
          "no result within 60 s)"},
-        {{summaryLinesOf("a.cif", {RowStatus::crashed}, "out of memory"),
-          summaryLinesOf("b.cif", {RowStatus::crashed}, "out of memory"),
-          summaryLinesOf("c.cif", {RowStatus::crashed}, "out of memory"),
-          summaryLinesOf("d.cif", {RowStatus::writeFailed}, "disk full"),
-          summaryLinesOf("e.cif", {RowStatus::writeFailed}, "disk full")},
+        {{linesOfInput("a.cif", {RowStatus::crashed}, "out of memory"),
+          linesOfInput("b.cif", {RowStatus::crashed}, "out of memory"),
+          linesOfInput("c.cif", {RowStatus::crashed}, "out of memory"),
+          linesOfInput("d.cif", {RowStatus::writeFailed}, "disk full"),
+          linesOfInput("e.cif", {RowStatus::writeFailed}, "disk full")},
          "5 files, 5 rows: 0 ok; 5 files failed (a.cif: out of memory; b.cif: out of memory; "
          "c.cif: out of memory; and 2 more)"},
-        {{summaryLinesOf("a.cif", {RowStatus::ok}), summaryLinesOf("b.cif", {RowStatus::notRun}),
-          summaryLinesOf("c.cif", {RowStatus::notRun})},
+        {{linesOfInput("a.cif", {RowStatus::ok}), linesOfInput("b.cif", {RowStatus::notRun}),
+          linesOfInput("c.cif", {RowStatus::notRun})},
          "3 files, 3 rows: 1 ok; 2 files not run"},
     };
     for (const Case& c : cases) {
@@ -84,9 +85,9 @@ TEST(BatchTallyTest, TheClosingLineCountsRowsAndNamesTheFailedFiles) {
 
 TEST(BatchTallyTest, TheExitStatusIsTheSignalsThenFailuresThenOutputs) {
     BatchTally clean;
-    tallyInput(clean, summaryLinesOf("a.cif", {RowStatus::network, RowStatus::disordered}));
+    tallyInput(clean, linesOfInput("a.cif", {RowStatus::network, RowStatus::disordered}));
     BatchTally failed;
-    tallyInput(failed, summaryLinesOf("a.cif", {RowStatus::importFailed}, "no cell"));
+    tallyInput(failed, linesOfInput("a.cif", {RowStatus::importFailed}, "no cell"));
     const struct {
         const BatchTally& tally;
         bool outputFailed;

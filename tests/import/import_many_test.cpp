@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using test::ProcessResult;
 using test::Scratch;
 
-const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";
+const std::string importProgram = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";
 
 /// A folder of structures: a.cif, sub/b.cif.gz (gzip's own bytes) and notes.txt.
 void writeStructures(const Scratch& dir) {
@@ -35,7 +35,7 @@ std::vector<std::pair<std::string, std::string>> importedAlone(
     Scratch alone;
     std::vector<std::string> args = options;
     args.insert(args.end(), {input, "-o", "at.cif"});
-    const ProcessResult result = test::runProgram(importer, args, alone.path());
+    const ProcessResult result = test::runProgram(importProgram, args, alone.path());
     EXPECT_EQ(result.status, 0) << result.err;
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& entry : fs::recursive_directory_iterator(alone.path())) {
@@ -55,7 +55,7 @@ TEST(ImportManyTest, AFolderGivesEachStructureItsFolderAsTheImportOfItAloneWrite
         writeStructures(dir);
         std::vector<std::string> args = options;
         args.insert(args.end(), {"in", "-o", "out"});
-        const ProcessResult result = test::runProgram(importer, args, dir.path());
+        const ProcessResult result = test::runProgram(importProgram, args, dir.path());
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(test::namesIn(dir.path() / "out"), (std::vector<std::string>{"a", "b"}));
         const std::pair<const char*, std::string> structures[] = {
@@ -74,7 +74,7 @@ TEST(ImportManyTest, AListOfFilesAndAStructureThatFails) {
     writeStructures(dir);
     dir.write("list.txt", "in/a.cif\r\nmissing.cif\n\nin/sub/b.cif.gz\nin/a.cif\n");
     const ProcessResult result =
-        test::runProgram(importer, {"--files-from", "list.txt", "-o", "out"}, dir.path());
+        test::runProgram(importProgram, {"--files-from", "list.txt", "-o", "out"}, dir.path());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "molframe-import: missing.cif: cannot read: No such file or directory\n");
     // The same stem twice: the second gets "-2"; the one that failed leaves no folder.
@@ -87,9 +87,9 @@ TEST(ImportManyTest, OneGzipCompressedFileReadsAsTheCifItHolds) {
     Scratch dir;
     writeStructures(dir);
     const ProcessResult packed =
-        test::runProgram(importer, {"in/sub/b.cif.gz", "-o", "packed.cif"}, dir.path());
+        test::runProgram(importProgram, {"in/sub/b.cif.gz", "-o", "packed.cif"}, dir.path());
     const ProcessResult plain = test::runProgram(
-        importer, {test::corpusPath("cod-2016949.cif").string(), "-o", "plain.cif"}, dir.path());
+        importProgram, {test::corpusPath("cod-2016949.cif").string(), "-o", "plain.cif"}, dir.path());
     EXPECT_EQ(packed.status, 0) << packed.err;
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_NE(dir.read("packed.cif"), "");
