@@ -3,8 +3,9 @@
 # them: "make build" (the tools and the Python module, not the tests) in one clone of the
 # committed state, and "python3 -m pip install --no-build-isolation ." into a scratch venv (with
 # the system's packages) from another, both without a compiler cache. The Debian packages are
-# installed first (.ci/deps), so that neither time includes apt-get. Prints each wall time and
-# the load average before and after: on a machine shared with other work the times grow.
+# installed first (.ci/deps), so that neither time includes apt-get. Prints each wall time, its
+# processor time and the load average before and after: on a machine shared with other work
+# the wall times grow, the processor times hardly.
 #   bash bench/fresh_install.sh [JOBS]
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,19 +18,21 @@ unset CMAKE_CXX_COMPILER_LAUNCHER MOLFRAME_CMAKE_BUILD
 
 load() { cut -d' ' -f1 /proc/loadavg; }
 
-# Runs the command in the folder, its output to a log; prints "<what>: <seconds> s, status N,
-# load average A before, B after".
+# Runs the command in the folder, its output to a log; prints "<what>: <wall> s, processor
+# time <user + system> s, status N, load average A before, B after". The processor time of the
+# command and its children hardly depends on other work on the machine: on a quiet machine
+# the wall time is about the processor time over the jobs that can run at once.
 timed() {
     local what="$1" folder="$2"
     shift 2
-    local before start end status=0
+    local before status=0 times
     before=$(load)
-    start=$(date +%s.%N)
-    (cd "$folder" && "$@") > "$work/$what.log" 2>&1 || status=$?
-    end=$(date +%s.%N)
-    awk -v w="$what" -v s="$start" -v e="$end" -v st="$status" -v b="$before" -v a="$(load)" \
-        'BEGIN { printf "%s: %.0f s, status %d, load average %s before, %s after\n",
-                 w, e - s, st, b, a }'
+    times=$( { TIMEFORMAT='%R %U %S'; time (cd "$folder" && "$@" > "$work/$what.log" 2>&1) ; } 2>&1 ) ||
+        status=$?
+    awk -v w="$what" -v t="$times" -v st="$status" -v b="$before" -v a="$(load)" 'BEGIN {
+        split(t, f, " ")
+        printf "%s: %.0f s, processor time %.0f s, status %d, load average %s before, %s after\n",
+               w, f[1], f[2] + f[3], st, b, a }'
     if [ "$status" -ne 0 ]; then tail -n 20 "$work/$what.log" >&2; fi
 }
 
