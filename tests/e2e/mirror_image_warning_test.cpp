@@ -14,10 +14,6 @@ using test::runMolframeIn;
 using test::Scratch;
 using test::sourcePath;
 
-const std::string mirrorWarning =
-    "molframe: mc.xyz is the mirror image of the molecule; --right-handed gives the molecule "
-    "itself\n";
-
 struct MirrorCase {
     const char* folder;
     bool leftHanded;  ///< as the eigensolver gives the axes
@@ -32,8 +28,8 @@ TEST_P(MirrorImageWarning, SaidOnStandardErrorOnlyForALeftHandedFrameWritten) {
     const test::ProcessResult run = runMolframeIn(legacy.path());
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.ends_with(mirrorWarning), GetParam().leftHanded) << run.err;
-    EXPECT_EQ(run.err.find(mirrorWarning), run.err.rfind(mirrorWarning));
+    EXPECT_EQ(run.err.ends_with(test::mirrorImageWarning), GetParam().leftHanded) << run.err;
+    EXPECT_EQ(run.err.find(test::mirrorImageWarning), run.err.rfind(test::mirrorImageWarning));
 
     // --right-handed writes the molecule itself: nothing to say.
     Scratch right;
@@ -42,7 +38,7 @@ TEST_P(MirrorImageWarning, SaidOnStandardErrorOnlyForALeftHandedFrameWritten) {
     ASSERT_EQ(rightRun.status, 0);
     EXPECT_EQ(rightRun.err.find("mirror image"), std::string::npos) << rightRun.err;
     // The warning is all that differs on standard error.
-    EXPECT_EQ(run.err, rightRun.err + (GetParam().leftHanded ? mirrorWarning : ""));
+    EXPECT_EQ(run.err, rightRun.err + (GetParam().leftHanded ? test::mirrorImageWarning : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, MirrorImageWarning,
@@ -59,7 +55,7 @@ TEST(MirrorImageWarning, TheOutputsOfALeftHandedRunStayByteForByte) {
     test::copyRunInputs(scratch, "tests/data/traced");
     const test::ProcessResult run = runMolframeIn(scratch.path());
     ASSERT_EQ(run.status, 0);
-    EXPECT_TRUE(run.err.ends_with(mirrorWarning)) << run.err;
+    EXPECT_TRUE(run.err.ends_with(test::mirrorImageWarning)) << run.err;
     EXPECT_EQ(scratch.read("at.dat"), readFile(sourcePath("tests/data/traced/expected-at.dat")));
     EXPECT_EQ(scratch.read("mc.xyz"), readFile(sourcePath("tests/data/traced/expected-mc.xyz")));
 }

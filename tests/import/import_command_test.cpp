@@ -375,6 +375,7 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
     dir.write("nocell.cif", "data_n\n_cell_length_a 5\n_cell_length_b 5\n" + sitesWithoutTypes);
     dir.write("nosites.cif", "data_s\n_cell_length_a 5\n");
     dir.write("hw.cif", halfAndWater);
+    std::filesystem::create_directory(dir.path() / "empty");
     dir.write("chain.cif",
               "data_c\n" + molframe::test::cellLines({"2.6", "10", "10", "90", "90", "90"}) +
                   "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n" + molframe::test::atomSiteColumns() +
@@ -414,7 +415,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missingFile",
                     {"--kesp", "all", "none.cif"},
                     "molframe-import: none.cif: cannot read: No such file or directory\n"},
-        FailureCase{"folder", {"."}, "molframe-import: .: cannot read: not a regular file\n"},
+        FailureCase{"folderWithoutStructures",
+                    {"empty"},
+                    "molframe-import: no structure files (*.cif, *.cif.gz) in the folders and "
+                    "lists given\n"},
         FailureCase{"syntaxError",
                     {"--kesp", "all", "broken.cif"},
                     "molframe-import: broken.cif:3:1: Wrong number of values in the loop\n"},
