@@ -60,7 +60,8 @@ bool isStructureFileName(std::string_view name) {
 std::string structureStem(const std::string& path) {
     fs::path name = fs::path(path).filename();
     if (endsWithIgnoringCase(name.string(), ".gz")) name = name.stem();
-    return name.stem().string();
+    const std::string stem = name.stem().string();
+    return stem.empty() || stem == "." || stem == ".." ? "_" : stem;
 }
 
 std::vector<std::string> uniqueStructureStems(std::span<const std::string> paths) {

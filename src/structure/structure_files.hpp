@@ -15,7 +15,8 @@ namespace molframe {
 bool isStructureFileName(std::string_view name);
 
 /// The name of a structure file without its folder and its ".cif", ".cif.gz" or other last
-/// extension: "in/cod-1000004.cif.gz" gives "cod-1000004".
+/// extension: "in/cod-1000004.cif.gz" gives "cod-1000004"; "_" for a name that has none or is
+/// "." or "..", so that the stem never leads out of a folder.
 std::string structureStem(const std::string& path);
 
 /// The stems of the paths (structureStem), each made unique by "-2", "-3", ... added where the

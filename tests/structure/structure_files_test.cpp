@@ -57,7 +57,9 @@ TEST(StructureFilesTest, StemsLeaveOutTheFolderAndTheExtensions) {
                                                          {"X.CIF.GZ", "X"},
                                                          {"a.b.cif", "a.b"},
                                                          {"plain", "plain"},
-                                                         {"dir/.cif", ".cif"}};
+                                                         {"dir/.cif", ".cif"},
+                                                         {"dir/..", "_"},
+                                                         {"dir/.gz", "_"}};
     for (const auto& [path, stem] : cases) EXPECT_EQ(structureStem(path), stem) << path;
 }
 
