@@ -16,6 +16,7 @@
 #include "import/structure_layout.hpp"
 #include "structure/import_structure.hpp"
 #include "structure/structure_files.hpp"
+#include "system/input_file.hpp"
 #include "system/output_file.hpp"
 #include "system/printable_text.hpp"
 #include "tables/run_data.hpp"
@@ -381,7 +382,7 @@ int importOne(const ImportOptions& options, std::ostream& out, std::ostream& err
         removeFolders(plan);
         return fail(err, *failure);
     }
-    removeStaleFolders(plan, options->input, err);
+    removeStaleFolders(plan, options.input, err);
     if (plan.standardOutput) {
         errno = 0;
         out << *plan.standardOutput << std::flush;

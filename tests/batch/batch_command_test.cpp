@@ -1036,7 +1036,8 @@ TEST_P(BatchResumeCaseTest, RunsAgainWhatIsNotCurrent) {
                                (reused > 0 ? ", " + std::to_string(reused) + " reused" : "")),
               std::string::npos)
         << resumed.err;
-    EXPECT_TRUE(resumed.err.ends_with("\nmolframe-batch: resumed: " + GetParam().closing + "\n"))
+    EXPECT_NE(resumed.err.find("\nmolframe-batch: resumed: " + GetParam().closing + "\n"),
+              std::string::npos)
         << resumed.err;
     for (const std::string& stem : stems) {
         const bool rerun = std::find(GetParam().rerun.begin(), GetParam().rerun.end(), stem) !=

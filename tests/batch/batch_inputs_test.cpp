@@ -18,7 +18,7 @@ using test::linesOf;
 using test::ProcessResult;
 using test::Scratch;
 
-const std::string batchProgram = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
+const std::string batchExecutable = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
 
 /// The corpus file that gemmi does not read as a CIF.
 const std::string unreadable = "structurefinder-breit_tb13_85.cif";
@@ -37,7 +37,7 @@ TEST(BatchInputsTest, OnlyTheFileThatFailsMakesTheStatusOne) {
     Scratch dir;
     const std::string corpus = test::sourcePath("tests/data/corpus").string();
     const ProcessResult all =
-        test::runProgram(batchProgram, {"-q", "-o", "all", corpus}, dir.path());
+        test::runProgram(batchExecutable, {"-q", "-o", "all", corpus}, dir.path());
     EXPECT_EQ(all.status, 1);
     EXPECT_EQ(all.out, "");
     const std::vector<std::string> closing = linesOf(all.err);
@@ -56,7 +56,7 @@ TEST(BatchInputsTest, OnlyTheFileThatFailsMakesTheStatusOne) {
     }
     dir.write("list.txt", list);
     const ProcessResult rest =
-        test::runProgram(batchProgram, {"--files-from", "list.txt", "-o", "rest"}, dir.path());
+        test::runProgram(batchExecutable, {"--files-from", "list.txt", "-o", "rest"}, dir.path());
     EXPECT_EQ(rest.status, 0) << rest.err;
     EXPECT_TRUE(rest.err.starts_with("molframe-batch: 65 files, ")) << rest.err;
     EXPECT_EQ(rest.err.find("failed"), std::string::npos) << rest.err;
@@ -85,9 +85,9 @@ TEST(BatchInputsTest, AFolderAndGzipFilesGiveTheRowsOfThePlainFiles) {
 
     std::vector<std::string> args = {"-o", "plain"};
     args.insert(args.end(), plain.begin(), plain.end());
-    const ProcessResult fromFiles = test::runProgram(batchProgram, args, dir.path());
+    const ProcessResult fromFiles = test::runProgram(batchExecutable, args, dir.path());
     const ProcessResult fromFolder =
-        test::runProgram(batchProgram, {"-o", "folder", "in"}, dir.path());
+        test::runProgram(batchExecutable, {"-o", "folder", "in"}, dir.path());
     EXPECT_EQ(fromFiles.status, 0) << fromFiles.err;
     EXPECT_EQ(fromFolder.status, 0) << fromFolder.err;
     // In sorted order of their paths: in/cod-1000004.cif, in/sub/cod-1000006.cif, then
@@ -113,7 +113,7 @@ TEST(BatchInputsTest, AFolderAndGzipFilesGiveTheRowsOfThePlainFiles) {
     const ProcessResult fromList = test::runProgram(
         "/bin/sh",
         {"-c", "printf 'in/cod-1000004.cif\\nin/sub\\n' | \"$0\" -q --files-from - -o list",
-         batchProgram},
+         batchExecutable},
         dir.path());
     EXPECT_EQ(fromList.status, 0) << fromList.err;
     EXPECT_EQ(fromList.out, "");

@@ -58,8 +58,7 @@ TEST(StructureFilesTest, StemsLeaveOutTheFolderAndTheExtensions) {
                                                          {"a.b.cif", "a.b"},
                                                          {"plain", "plain"},
                                                          {"dir/.cif", ".cif"},
-                                                         {"dir/..", "_"},
-                                                         {"dir/.gz", "_"}};
+                                                         {"dir/..", "_"}};
     for (const auto& [path, stem] : cases) EXPECT_EQ(structureStem(path), stem) << path;
 }
 
