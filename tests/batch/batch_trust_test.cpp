@@ -37,11 +37,13 @@ std::string corpusFile(const std::string& name) {
     return molframe::test::corpusPath(name).string();
 }
 
-/// A batch of the asymmetric units (one row and one result pair per file), or a merge.
+/// A batch of the asymmetric units (one row and one result pair per file) unless --molecules
+/// is given, or a merge.
 ProcessResult runBatch(const std::vector<std::string>& args, const fs::path& folder) {
     std::vector<std::string> arguments = args;
-    if (args.empty() || args[0] != "--merge")
-        arguments.insert(arguments.begin(), "--asymmetric-unit");
+    const bool asymmetricUnits = std::find(args.begin(), args.end(), "--molecules") == args.end() &&
+                                 (args.empty() || args[0] != "--merge");
+    if (asymmetricUnits) arguments.insert(arguments.begin(), "--asymmetric-unit");
     return molframe::test::runProgram(batchProgram, arguments, folder);
 }
 
@@ -175,7 +177,7 @@ TEST(BatchLockTest, TemporariesOfAKilledBatchAreGoneAfterTheNextRun) {
 
     const ProcessResult next =
         runBatch({"--molecules", "-o", "out", corpusFile("cod-2016949.cif")}, dir.path());
-    EXPECT_EQ(next.status, 1);  // a network row
+    EXPECT_EQ(next.status, 0) << next.err;  // a network row is a result
     EXPECT_EQ(temporariesUnder(dir.path() / "out"), std::vector<std::string>{});
     EXPECT_TRUE(dir.exists("out/summary.tsv"));
 }
@@ -221,7 +223,7 @@ TEST_P(BatchForgedRecordTest, IsRunAgainAndNothingIsWrittenOutside) {
     const ProcessResult again = runBatch(resumed, dir.path());
     EXPECT_EQ(again.status, 0);
     const std::vector<std::string> lines = linesOf(again.err);
-    ASSERT_EQ(lines.size(), 2u) << again.err;
+    ASSERT_EQ(lines.size(), 3u) << again.err;  // then the closing line
     EXPECT_TRUE(lines[0].starts_with("molframe-batch: out/.records/x: run again: ")) << lines[0];
     EXPECT_EQ(lines[1],
               "molframe-batch: resumed: 1 reused, 1 run again: 1 whose record did not check out");
