@@ -1,6 +1,7 @@
-# The two commands of the README:
-#   make run   builds molframe and runs it on the bundled sample
-#   make test  builds everything and runs every test
+# The commands of the README:
+#   make build  builds the tools and the Python module (not the tests)
+#   make run    builds molframe and runs it on the bundled sample
+#   make test   builds the tests too and runs every test
 BUILD     ?= build
 ASANBUILD ?= build-asan
 FUZZBUILD ?= build-fuzz
@@ -17,6 +18,7 @@ MAKEFLAGS += --no-print-directory
 
 all: build
 
+# What building and running need; make test adds what the tests need.
 deps:
 	@bash .ci/deps
 
@@ -64,17 +66,23 @@ pictures: build
 	  echo "examples/dk-ml7-66/shape.svg, shape.png"
 
 # Every test; the whole log goes to $(BUILD)/ctest.log, and the terminal gets the count, the
-# output of each failed test and the list of failures.
-test: build
+# output of each failed test and the list of failures. The test programs are built here, not by
+# make build, after what they need is installed.
+test:
+	@bash .ci/deps --test
+	@$(MAKE) build
+	@cmake --build $(BUILD) --target tests -j $(JOBS) -- --no-print-directory
 	@echo "testing (log: $(BUILD)/ctest.log)"
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) > ctest.log 2>&1; status=$$?; \
 	  grep -v -E '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' ctest.log | \
 	  grep -v -E '^(Test project|$$)' | cut -c 1-200; exit $$status
 
-test-asan: deps
+test-asan:
+	@bash .ci/deps --test
 	@cmake -S . -B $(ASANBUILD) -DCMAKE_BUILD_TYPE=Debug -DMOLFRAME_SANITIZE=ON \
 	  -DCMAKE_RULE_MESSAGES=OFF >/dev/null
 	@cmake --build $(ASANBUILD) -j $(JOBS) -- --no-print-directory
+	@cmake --build $(ASANBUILD) --target tests -j $(JOBS) -- --no-print-directory
 	@cd $(ASANBUILD) && ctest --output-on-failure -j $(JOBS) > ctest.log 2>&1; status=$$?; \
 	  grep -v -E '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' ctest.log | \
 	  grep -v -E '^(Test project|$$)' | cut -c 1-200; exit $$status
@@ -88,7 +96,9 @@ fuzz:
 	@cmake --build $(FUZZBUILD) --target fuzz-targets -j $(JOBS)
 	@bash fuzz/run-fuzzers $(FUZZBUILD) $(SECONDS)
 
-bench: build
+bench:
+	@bash .ci/deps --bench
+	@$(MAKE) build
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS) -- --no-print-directory
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 	@bash bench/whole_run.sh $(BUILD)

@@ -29,7 +29,8 @@ best_of() {
     echo "$best"
 }
 
-batch_run() { "$build/molframe-batch" -j "$1" -o "$work/out" "${corpus[@]}"; }
+# The asymmetric units, as the one importer and one molframe per structure below run them.
+batch_run() { "$build/molframe-batch" --asymmetric-unit -q -j "$1" -o "$work/out" "${corpus[@]}"; }
 
 # One structure the old way: the importer writes at.cif and kesp.dat, molframe runs in the folder.
 exec_run() {

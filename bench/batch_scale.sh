@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# molframe-batch at scale: -j 1 against -j 2 on the corpus repeated 10 times (with and without
-# --molecules), the parent's processor time per structure against its workers' (how many
-# workers one parent keeps busy), and one run over FILES copies of the corpus under distinct
-# names (hard links: the same texts under new names) with --molecules -j 2: time per structure
-# over the first and the last thousand, the parent's peak resident size, every input in the
-# summary, and the estimate for the 500,000 structures of the Crystallography Open Database.
+# molframe-batch at scale: -j 1 against -j 2 on the corpus repeated 10 times (with
+# --asymmetric-unit and with every molecule, --molecules), the parent's processor time per
+# structure against its workers' (how many workers one parent keeps busy), and one run over
+# FILES copies of the corpus under distinct names (hard links: the same texts under new names)
+# with --molecules -j 2: time per structure over the first and the last thousand, the parent's
+# peak resident size, every input in the summary, and the estimate for the 500,000 structures of the Crystallography Open Database.
 #   bash bench/batch_scale.sh [BUILD_DIR] [FILES] [RUNS]
 # FILES defaults to 100000; the best of RUNS runs counts for -j 1 against -j 2 (default 5: the machine is noisy).
 set -euo pipefail
@@ -56,10 +56,10 @@ echo "machine: $(nproc) cores, $(uptime | sed 's/.*load/load/')"
 copies ten $((10 * ${#corpus[@]}))
 ten=("$work"/ten/*.cif)
 echo "corpus repeated 10 times: ${#ten[@]} files, best of $runs runs"
-for molecules in "" "--molecules"; do
+for molecules in "--asymmetric-unit" "--molecules"; do
     for jobs in 1 2; do
         line=$(best_of -j "$jobs" $molecules "${ten[@]}")
-        describe "-j $jobs ${molecules:-(asymmetric unit)}" "$line" "${#ten[@]}"
+        describe "-j $jobs $molecules" "$line" "${#ten[@]}"
     done
 done
 rm -rf "$work/ten" "$work/out"

@@ -1,6 +1,6 @@
 // molframe: principal axes of a molecule from "at.cif" and "kesp.dat" in the working directory.
-// Takes no arguments but --help, --version and --right-handed; any other is ignored with a
-// warning.
+// Takes no arguments but --help (-h), --version (-V) and --right-handed; any other is ignored
+// with a warning.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe [--right-handed] [--help | --version]\n"
+    "usage: molframe [--right-handed] [-h | --help | -V | --version]\n"
     "\n"
     "Finds the principal axes of a molecule in a crystal structure. Run it in a folder that\n"
     "holds the two inputs; it takes no other arguments and asks nothing.\n"
@@ -18,7 +18,8 @@ constexpr const char* usage =
     "  --right-handed  when VL, VS, VV form a left-handed set, reverse VV before the molecular\n"
     "                  coordinates are formed, so that mc.xyz is the molecule and not its\n"
     "                  mirror image; the report says so after the axes. Without it the\n"
-    "                  axes keep the eigensolver's signs, as the old program's reports do.\n"
+    "                  axes keep the eigensolver's signs, as the old program's reports do,\n"
+    "                  and a warning says when mc.xyz is a mirror image.\n"
     "\n"
     "Reads:\n"
     "  at.cif    the structure: the cell lines and the atom-site loop (label, type symbol,\n"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
             std::fputs(usage, stdout);
             return 0;
         }
-        if (argument == "--version") {
+        if (argument == "--version" || argument == "-V") {
             std::printf("molframe %s\n", MOLFRAME_VERSION);
             return 0;
         }

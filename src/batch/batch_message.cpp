@@ -156,8 +156,8 @@ std::string encodeStructure(Reuse reuse, const std::string& problem,
     std::vector<SummaryRow> summaryRows;
     summaryRows.reserve(rows.size());
     for (const RowResult& result : rows) summaryRows.push_back(result.row);
-    const bool failed = !std::all_of(
-        rows.begin(), rows.end(), [](const RowResult& result) { return result.row.succeeded(); });
+    const bool failed = std::any_of(rows.begin(), rows.end(),
+                                    [](const RowResult& result) { return result.row.failed(); });
     std::string message{reuseLetters[static_cast<std::size_t>(reuse)], failed ? 'f' : 's'};
     putField(message, problem);
     putField(message, summaryTsvLines(summaryRows));

@@ -24,9 +24,9 @@ std::optional<std::vector<RowResult>> decodeRows(std::string_view message);
 
 /// A structure's message: whether its rows were taken from its record (current results of an
 /// earlier batch) or why they were made now, what did not check out in a record that failed,
-/// whether one of them is not ok, their lines of the summary, and the rows themselves only
-/// where the caller draws them. The worker formats the lines, so that the process collecting
-/// the messages of many workers only keeps them.
+/// whether one of them is a failure (isFailure), their lines of the summary, and the rows
+/// themselves only where the caller draws them. The worker formats the lines, so that the
+/// process collecting the messages of many workers only keeps them.
 struct StructureMessage {
     Reuse reuse = Reuse::notAsked;
     std::string problem;  ///< for Reuse::failedCheck: what did not check out
@@ -35,8 +35,8 @@ struct StructureMessage {
     std::vector<RowResult> rows;
 };
 
-/// A letter for the reuse, "f" (a row is not ok) or "s", the problem and the summary lines as
-/// fields, then encodeRows of the rows with `withRows`, else of none.
+/// A letter for the reuse, "f" (a row is a failure: isFailure) or "s", the problem and the
+/// summary lines as fields, then encodeRows of the rows with `withRows`, else of none.
 std::string encodeStructure(Reuse reuse, const std::string& problem,
                             std::span<const RowResult> rows, bool withRows);
 

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <set>
 
 #include "draw/report_page.hpp"
+#include "structure/structure_files.hpp"
 
 namespace molframe {
 
@@ -42,9 +42,12 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
                                               std::string& problem) {
     BatchOptions options;
     options.jobs = std::max(cores, 1);
+    bool molecules = false;
+    bool asymmetricUnit = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "-j" || arg == "--kesp" || arg == "-o" || arg == "--timeout";
+        const bool takesValue = arg == "-j" || arg == "--kesp" || arg == "-o" ||
+                                arg == "--timeout" || arg == "--files-from";
         if (takesValue && i + 1 == args.size()) {
             problem = arg + " needs a value";
             return std::nullopt;
@@ -62,7 +65,13 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
                 return std::nullopt;
             }
         } else if (arg == "--molecules") {
-            options.molecules = true;
+            molecules = true;
+        } else if (arg == "--asymmetric-unit") {
+            asymmetricUnit = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "--files-from") {
+            options.filesFrom.push_back(args[++i]);
         } else if (arg == "--legacy-frame") {
             options.legacyFrame = true;
         } else if (arg == "--report") {
@@ -88,7 +97,12 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
             options.inputs.push_back(arg);
         }
     }
-    if (options.inputs.empty()) {
+    if (molecules && asymmetricUnit) {
+        problem = "--molecules and --asymmetric-unit exclude each other";
+        return std::nullopt;
+    }
+    options.molecules = !asymmetricUnit;
+    if (options.inputs.empty() && options.filesFrom.empty()) {
         problem = "no input files";
         return std::nullopt;
     }
@@ -101,17 +115,7 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
 }
 
 std::vector<std::string> outputStems(std::span<const std::string> inputs) {
-    std::vector<std::string> stems;
-    std::set<std::string> taken;
-    for (const std::string& input : inputs) {
-        std::string stem = std::filesystem::path(input).stem().string();
-        if (stem.empty() || stem == "." || stem == "..") stem = "_";
-        std::string name = stem;
-        for (int k = 2; taken.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
-        taken.insert(name);
-        stems.push_back(name);
-    }
-    return stems;
+    return uniqueStructureStems(inputs);
 }
 
 std::string resultStem(const std::string& inputStem, const std::string& molecule) {

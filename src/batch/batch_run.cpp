@@ -18,9 +18,11 @@
 #include "batch/batch_sd_file.hpp"
 #include "batch/batch_structure.hpp"
 #include "batch/batch_summary_file.hpp"
+#include "batch/batch_tally.hpp"
 #include "batch/batch_workers.hpp"
 #include "batch/build_identity.hpp"
 #include "draw/report_page.hpp"
+#include "structure/structure_files.hpp"
 #include "system/folder_lock.hpp"
 #include "system/input_file.hpp"
 #include "system/input_guard.hpp"
@@ -35,17 +37,19 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--molecules] [--legacy-frame] "
-    "[--report] [--sdf] [--resume] [--no-wait] [--progress] [--timeout SECONDS] [-o DIR] "
-    "INPUT.cif...\n"
+    "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--asymmetric-unit] "
+    "[--legacy-frame] [--report] [--sdf] [--resume] [--no-wait] [--progress] [-q] "
+    "[--timeout SECONDS] [-o DIR] [--files-from LIST] INPUT...\n"
     "       molframe-batch --merge OUT SUMMARY.tsv...";
 
 constexpr const char* help =
-    "Imports every structure file (any CIF) and runs molframe on it, each in a process of its\n"
-    "own, N at a time (default: all cores). Writes results/<name>.dat and results/<name>.xyz\n"
-    "of each structure that went through and summary.tsv (file, molecule, formula, atoms, VL,\n"
-    "VS, VV, handedness, span_VL, span_VS, span_VV, box_VL, box_VS, box_VV, Rg, PMI1, PMI2,\n"
-    "PMI3, NPR1, NPR2, asphericity, status, results, diagnostic, note) into DIR (default:\n"
+    "Imports every structure file (any CIF, also gzip-compressed; a folder stands for the\n"
+    "*.cif and *.cif.gz files below it) and runs molframe on every distinct molecule of it,\n"
+    "each file in a process of its own, N at a time (default: all cores). Writes\n"
+    "results/<name>-mN.dat and results/<name>-mN.xyz of each molecule that went through and\n"
+    "summary.tsv (file, molecule, formula, atoms, VL, VS, VV, handedness, span_VL, span_VS,\n"
+    "span_VV, box_VL, box_VS, box_VV, Rg, PMI1, PMI2, PMI3, NPR1, NPR2, asphericity, status,\n"
+    "results, diagnostic, note) into DIR (default:\n"
     "molframe-out), and the summary to standard output. What each structure's results were\n"
     "made from is recorded in DIR/.records/<name>, so that a batch stopped or run again can be\n"
     "resumed with --resume. One batch at a time writes in DIR.\n"
@@ -57,8 +61,9 @@ constexpr const char* help =
     "  -j N               structures at the same time (at most the number of cores)\n"
     "  --force-jobs       -j N as given, even above the number of cores\n"
     "  --kesp FILE        one selection file for every structure (default: every atom)\n"
-    "  --molecules        every distinct molecule of each file, one row and <name>-mN.dat,\n"
-    "                     <name>-mN.xyz each, instead of the asymmetric unit\n"
+    "  --asymmetric-unit  the asymmetric unit as the file gives it, one row and <name>.dat,\n"
+    "                     <name>.xyz per file, instead of every molecule (--molecules, the\n"
+    "                     default)\n"
     "  --legacy-frame     the axes with the eigensolver's signs: results byte for byte\n"
     "                     those of molframe, mirror images where the frame is left-handed\n"
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
@@ -72,21 +77,29 @@ constexpr const char* help =
     "  --no-wait          when another batch is writing in DIR, exit with 2 instead of waiting\n"
     "  --progress         a progress line every 10 s even when standard error is no\n"
     "                     terminal (on a terminal it is shown anyway)\n"
+    "  -q, --quiet        no summary table on standard output (summary.tsv is written)\n"
     "  --timeout SECONDS  time for one structure (default: 60; 0: no limit)\n"
     "  -o DIR             the output folder, made where missing\n"
+    "  --files-from LIST  also the files (or folders) LIST names, one a line ('-':\n"
+    "                     standard input)\n"
     "  --merge OUT        writes the summaries given as one, with one heading, to OUT\n"
     "                     ('-': standard output); every line is checked\n"
-    "  --help, --version  this text, or the version\n"
+    "  -h, --help, -V, --version\n"
+    "                     this text, or the version\n"
     "\n"
     "In summary.tsv a tab, line end, backslash or other control character in a text is\n"
     "written as \\t, \\n, \\\\ or \\xHH, and a text starting with =, +, - or @ gets a ' in\n"
     "front, so that a spreadsheet takes it as text; --merge reads both back.\n"
     "\n"
     "Statuses: ok, disordered (results written; alternative positions left together),\n"
-    "import-failed, run-failed, network, crashed, timeout, not-run, write-failed.\n"
-    "Exit status: 0 when all are ok, 1 when some are not, 2 for a bad command line or a folder\n"
-    "held by another batch under --no-wait, 128 + the signal when SIGINT, SIGTERM or SIGHUP\n"
-    "stopped it (the summary is written all the same).\n";
+    "network (an extended network, no molecule), import-failed, run-failed, crashed,\n"
+    "timeout, write-failed, not-run. A closing line on standard error counts the rows and\n"
+    "names the files that failed.\n"
+    "Exit status: 0 when every file went through (ok, disordered and network rows are\n"
+    "results); 1 when a file failed (import-failed, run-failed, crashed, timeout or\n"
+    "write-failed) or the summary or page cannot be written; 2 for a bad command line or a\n"
+    "folder held by another batch under --no-wait; 128 + the signal when SIGINT, SIGTERM or\n"
+    "SIGHUP stopped it (the summary is written all the same).\n";
 
 /// Every file the batch reads: the structures and the selection file.
 std::vector<std::string> filesReadBy(const BatchOptions& options) {
@@ -126,7 +139,7 @@ class Batch {
             return encodeStructure(made, "", std::span(&row, 1), options_.report);
         }
         std::string problem;
-        const std::optional<std::string> text = readInputFile(file, problem);
+        const std::optional<std::string> text = readStructureFile(file, problem);
         if (!text) {
             std::vector<RowResult> rows = {
                 {rowWithoutResults(file, RowStatus::importFailed, problem), "", "", std::nullopt}};
@@ -164,7 +177,7 @@ class Batch {
     struct Finished {
         Reuse reuse = Reuse::notAsked;  ///< its rows were those of its record, or why not
         std::string problem;            ///< what did not check out in its record
-        bool failed = false;            ///< a row of it is not ok
+        bool failed = false;            ///< it failed: a row of it is a failure (isFailure)
     };
 
     /// Takes the outcome of a structure: its rows, or the row that says why there are none.
@@ -187,6 +200,7 @@ class Batch {
                                        summaryTsvLines(std::span(&row, 1)),
                                        {{row, "", "", std::nullopt}}};
         }
+        const bool failed = tallyInput(tally_, message->lines);
         lines_[input] = std::move(message->lines);
         takeIntoSummary();
         if (options_.report) {
@@ -200,8 +214,11 @@ class Batch {
             }
             rows_[input] = std::move(rows);
         }
-        return {message->reuse, std::move(message->problem), message->failed};
+        return {message->reuse, std::move(message->problem), failed};
     }
+
+    /// The rows and failures of the structures finished so far.
+    const BatchTally& tally() const { return tally_; }
 
     /// Removes what workers ended in the middle of writing (at the time limit, by a stop or a
     /// crash) left: temporary files in the output folder and its folders of results and
@@ -215,7 +232,9 @@ class Batch {
 
     /// Puts summary.tsv in place, rows in the order of the inputs, once every structure is
     /// finished, and writes its console table to `out`; the problem when it cannot be written.
-    std::optional<std::string> finishSummary(std::ostream& out) { return summary_.finish(out); }
+    std::optional<std::string> finishSummary(std::ostream& out, const ConsoleTable& table) {
+        return summary_.finish(out, table);
+    }
 
     /// The rows of the report page (under --report), in the order of the inputs: each with the
     /// name of its results and, when it went through, its molecule to draw.
@@ -358,7 +377,8 @@ class Batch {
     InputFiles inputFiles_;
     std::optional<std::string> selection_;
     bool workerEnded_ = false;  ///< a worker was killed or died on a structure
-    SummaryFile summary_;       ///< the heading and the lines of the inputs before summarised_
+    BatchTally tally_;
+    SummaryFile summary_;  ///< the heading and the lines of the inputs before summarised_
     std::size_t summarised_ = 0;
     std::vector<std::string> lines_;  ///< the lines of inputs finished ahead of summarised_
     std::vector<std::vector<SummaryRow>> rows_;  ///< each input's rows, for the report page only
@@ -497,10 +517,20 @@ int runMerge(std::span<const std::string> args, std::ostream& out, std::ostream&
     return 0;
 }
 
+/// The inputs of the batch: those given and listed, folders replaced by their structure files
+/// (listedStructureFiles); false with the problem.
+bool findInputs(BatchOptions& options, std::string& problem) {
+    std::optional<std::vector<std::string>> files =
+        listedStructureFiles(options.inputs, options.filesFrom, problem);
+    if (!files) return false;
+    options.inputs = std::move(*files);
+    return true;
+}
+
 }  // namespace
 
 int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                    bool errIsTerminal) {
+                    bool errIsTerminal, std::size_t tableWidth) {
     const auto fail = [&err](const std::string& message) {
         err << "molframe-batch: " << printableText(message) << "\n";
         return 2;
@@ -511,19 +541,22 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         out << usage << "\n\n" << help;
         return 0;
     }
-    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+    if (std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+            return arg == "--version" || arg == "-V";
+        }) != args.end()) {
         out << "molframe-batch " << MOLFRAME_VERSION << "\n";
         return 0;
     }
     if (!args.empty() && args[0] == "--merge") return runMerge(args.subspan(1), out, err);
     std::string problem;
     const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-    const std::optional<BatchOptions> options = parseBatchOptions(args, cores, problem);
+    std::optional<BatchOptions> options = parseBatchOptions(args, cores, problem);
     if (!options) {
         const int status = fail(problem);
         err << usage << "\n";
         return status;
     }
+    if (!findInputs(*options, problem)) return fail(problem);
     if (options->jobsCapped) {
         err << "molframe-batch: note: -j " << *options->jobsCapped << " is more than the "
             << options->jobs << " cores; " << options->jobs
@@ -561,7 +594,7 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
             const auto finished = batch.finish(input, outcome, stopped ? signals.received() : 0);
             ++counts.done;
             counts.reused += finished.reuse == Reuse::reused ? 1 : 0;
-            counts.failed += finished.failed ? 1 : 0;
+            counts.failed = batch.tally().failedFiles;
             if (!stopped) ++reuses[static_cast<std::size_t>(finished.reuse)];
             if (finished.reuse == Reuse::failedCheck) {
                 failedChecks.push_back(recordPath(options->outputDir, batch.stem(input)).string() +
@@ -588,7 +621,8 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
             << "; structures not done are marked not-run\n";
     }
 
-    const std::optional<std::string> summaryFailure = batch.finishSummary(out);
+    const std::optional<std::string> summaryFailure =
+        batch.finishSummary(out, {!options->quiet, tableWidth});
     if (summaryFailure) err << "molframe-batch: " << printableText(*summaryFailure) << "\n";
     bool reportFailed = false;
     if (options->report) {
@@ -606,9 +640,8 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         }
     }
 
-    if (stopSignal != 0) return 128 + stopSignal;
-    const bool allSucceeded = counts.failed == 0;
-    return allSucceeded && !summaryFailure && !reportFailed ? 0 : 1;
+    err << "molframe-batch: " << printableText(closingLine(batch.tally())) << "\n" << std::flush;
+    return batchExitStatus(batch.tally(), summaryFailure || reportFailed, stopSignal);
 }
 
 }  // namespace molframe

@@ -19,7 +19,7 @@
 #include "structure/chemical_formula.hpp"
 #include "structure/element_symbols.hpp"
 #include "structure/import_structure.hpp"
-#include "system/input_file.hpp"
+#include "structure/structure_files.hpp"
 
 namespace molframe {
 
@@ -123,7 +123,9 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
                             RowStatus::ok,
                             firstRemark(notes, run),
                             "",
-                            run.stopNote,
+                            // The floating-point note of the legacy run stays on molframe's
+                            // standard error: here it would read as a fault of the molecule.
+                            "",
                             handednessWord(run.data->axes),
                             {}};
     result.run = finishedRunOf(*run.data, "");
@@ -203,7 +205,7 @@ std::vector<RowResult> runStructureFile(const std::string& input,
                                         const std::optional<std::string>& selection, bool molecules,
                                         bool legacyFrame) {
     std::string message;
-    const std::optional<std::string> text = readInputFile(input, message);
+    const std::optional<std::string> text = readStructureFile(input, message);
     if (!text) return {failedRow(input, RowStatus::importFailed, message)};
     return runStructureText(input, *text, selection, molecules, legacyFrame);
 }

@@ -74,6 +74,33 @@ Cells cellsOf(const SummaryRow& row) {
 }
 
 using Widths = std::array<std::size_t, columnCount>;
+using Columns = std::array<bool, columnCount>;
+
+/// The width of a text on a terminal, in characters: UTF-8 continuation bytes take none.
+std::size_t displayWidth(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+/// The text cut to a width of characters, its last one "…" where it was cut.
+std::string cutToWidth(const std::string& text, std::size_t width) {
+    if (displayWidth(text) <= width) return text;
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    for (; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+        if (characters + 1 == width) break;
+        ++characters;
+    }
+    return width == 0 ? "" : text.substr(0, end) + "\u2026";
+}
+
+/// The console's columns and their widths: each shown with the width of its widest cell.
+struct TableLayout {
+    Columns shown{};
+    Widths widths{};
+};
 
 /// Calls take(line) for each line of the text until it returns true.
 template <class Take>
@@ -105,26 +132,90 @@ std::string shownCell(const std::string& cell) {
     return cell.empty() ? "-" : printableText(cell);
 }
 
-void widen(Widths& widths, const Cells& cells) {
+/// The widest cell of each column, and which columns hold a value in some row.
+struct ColumnWidths {
+    Widths widths{};
+    Columns valued{};
+};
+
+void widen(ColumnWidths& columns, const Cells& cells, bool heading) {
     for (std::size_t c = 0; c < columnCount; ++c) {
-        widths[c] = std::max(widths[c], shownCell(cells[c]).size());
+        columns.widths[c] = std::max(columns.widths[c], displayWidth(shownCell(cells[c])));
+        if (!heading && !cells[c].empty()) columns.valued[c] = true;
     }
 }
 
-/// One line of the console table: the columns shown there padded to their widths, numbers to
-/// the right, the last column not padded, no blanks behind the last cell.
-std::string tableLine(const Cells& cells, const Widths& widths) {
-    std::string text;
+/// The characters of a line of the layout: the widths of the columns shown, two blanks apart.
+std::size_t lineWidth(const TableLayout& layout) {
+    std::size_t width = 0;
+    bool first = true;
     for (std::size_t c = 0; c < columnCount; ++c) {
-        if (!onConsole[c]) continue;
-        const std::string cell = shownCell(cells[c]);
-        const std::string padding(widths[c] - cell.size(), ' ');
-        if (c > 0) text += "  ";
-        if (c + 1 == columnCount) {
-            text += cell;
-        } else {
-            text += numeric[c] ? padding + cell : cell + padding;
+        if (!layout.shown[c]) continue;
+        width += layout.widths[c] + (first ? 0 : 2);
+        first = false;
+    }
+    return width;
+}
+
+/// The columns that stay when the table is too wide for the terminal, left out last.
+constexpr std::array<std::string_view, 4> keptColumns = {"file", "molecule", "formula", "status"};
+
+/// The console's columns: those shown on the console that hold a value in some row, fitted to
+/// `width` characters when that is not 0. The last column is cut first (to no less than 12
+/// characters), then the columns before it are left out from the right, then the last one, then
+/// those of keptColumns, and then the file names are cut.
+TableLayout fitTable(const ColumnWidths& columns, std::size_t width) {
+    TableLayout layout;
+    layout.widths = columns.widths;
+    for (std::size_t c = 0; c < columnCount; ++c)
+        layout.shown[c] = onConsole[c] && columns.valued[c];
+    if (width == 0 || lineWidth(layout) <= width) return layout;
+    const auto last = static_cast<std::size_t>(
+        std::find(layout.shown.rbegin(), layout.shown.rend(), true) - layout.shown.rbegin());
+    const std::size_t lastColumn = columnCount - 1 - std::min(last, columnCount - 1);
+    constexpr std::size_t narrowest = 12;
+    const auto shrink = [&](std::size_t c, std::size_t least) {
+        const std::size_t over = lineWidth(layout) - width;
+        const std::size_t floor = std::min(layout.widths[c], least);
+        layout.widths[c] = std::max(floor, layout.widths[c] - std::min(over, layout.widths[c]));
+    };
+    shrink(lastColumn, narrowest);
+    const auto kept = [](std::size_t c) {
+        return std::find(keptColumns.begin(), keptColumns.end(), headings[c]) != keptColumns.end();
+    };
+    // Left out from the right: the columns before the last, then the last, then those kept.
+    const auto leaveOut = [&](std::size_t c) {
+        if (layout.shown[c] && headings[c] != "file" && lineWidth(layout) > width) {
+            layout.shown[c] = false;
         }
+    };
+    for (std::size_t c = lastColumn; c-- > 0;) {
+        if (!kept(c)) leaveOut(c);
+    }
+    if (!kept(lastColumn)) leaveOut(lastColumn);
+    for (std::size_t c = lastColumn + 1; c-- > 0;) leaveOut(c);
+    if (lineWidth(layout) > width) {
+        shrink(0, narrowest);
+    } else if (layout.shown[lastColumn]) {
+        // Room the columns left out made goes back to the last one.
+        layout.widths[lastColumn] = std::min(columns.widths[lastColumn],
+                                             layout.widths[lastColumn] + width - lineWidth(layout));
+    }
+    return layout;
+}
+
+/// One line of the console table: the columns of the layout padded to their widths (cut to
+/// them where they are wider), numbers to the right, no blanks behind the last cell.
+std::string tableLine(const Cells& cells, const TableLayout& layout) {
+    std::string text;
+    bool first = true;
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        if (!layout.shown[c]) continue;
+        const std::string cell = cutToWidth(shownCell(cells[c]), layout.widths[c]);
+        const std::string padding(layout.widths[c] - displayWidth(cell), ' ');
+        if (!first) text += "  ";
+        first = false;
+        text += numeric[c] ? padding + cell : cell + padding;
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text + "\n";
@@ -151,15 +242,44 @@ std::optional<RowStatus> statusOfWord(std::string_view word) {
     return std::nullopt;
 }
 
+bool isFailure(RowStatus status) {
+    switch (status) {
+        case RowStatus::importFailed:
+        case RowStatus::runFailed:
+        case RowStatus::crashed:
+        case RowStatus::timeout:
+        case RowStatus::writeFailed:
+            return true;
+        case RowStatus::ok:
+        case RowStatus::network:
+        case RowStatus::disordered:
+        case RowStatus::notRun:
+            return false;
+    }
+    return true;
+}
+
+std::string_view summaryField(std::string_view line, std::string_view heading) {
+    const auto column = std::find(headings.begin(), headings.end(), heading);
+    if (column == headings.end()) return {};
+    for (auto c = headings.begin(); c != column; ++c) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) return {};
+        line.remove_prefix(tab + 1);
+    }
+    return line.substr(0, line.find('\t'));
+}
+
 std::string formatSummaryTable(std::span<const SummaryRow> rows) {
     std::vector<Cells> lines;
     lines.push_back({});
     std::copy(headings.begin(), headings.end(), lines.back().begin());
     for (const SummaryRow& row : rows) lines.push_back(cellsOf(row));
-    Widths widths{};
-    for (const Cells& cells : lines) widen(widths, cells);
+    ColumnWidths columns;
+    for (std::size_t k = 0; k < lines.size(); ++k) widen(columns, lines[k], k == 0);
+    const TableLayout layout = fitTable(columns, 0);
     std::string table;
-    for (const Cells& cells : lines) table += tableLine(cells, widths);
+    for (const Cells& cells : lines) table += tableLine(cells, layout);
     return table;
 }
 
@@ -167,14 +287,18 @@ namespace {
 
 /// The console table of the summary whose lines forEach(take) gives, twice: widths, then lines.
 template <class ForEach>
-void writeTableOfLines(ForEach forEach, std::ostream& out) {
-    Widths widths{};
+void writeTableOfLines(ForEach forEach, std::ostream& out, const ConsoleTable& table) {
+    if (!table.shown) return;
+    ColumnWidths columns;
+    bool heading = true;
     forEach([&](std::string_view line) {
-        widen(widths, cellsOfTsv(line));
+        widen(columns, cellsOfTsv(line), heading);
+        heading = false;
         return false;
     });
+    const TableLayout layout = fitTable(columns, table.width);
     forEach([&](std::string_view line) {
-        out << tableLine(cellsOfTsv(line), widths);
+        out << tableLine(cellsOfTsv(line), layout);
         return false;
     });
     out << std::flush;
@@ -182,11 +306,11 @@ void writeTableOfLines(ForEach forEach, std::ostream& out) {
 
 }  // namespace
 
-void writeSummaryTableOfTsv(std::string_view tsv, std::ostream& out) {
-    writeTableOfLines([tsv](auto take) { forEachLine(tsv, take); }, out);
+void writeSummaryTableOfTsv(std::string_view tsv, std::ostream& out, const ConsoleTable& table) {
+    writeTableOfLines([tsv](auto take) { forEachLine(tsv, take); }, out, table);
 }
 
-void writeSummaryTableOfStream(std::istream& tsv, std::ostream& out) {
+void writeSummaryTableOfStream(std::istream& tsv, std::ostream& out, const ConsoleTable& table) {
     writeTableOfLines(
         [&tsv](auto take) {
             tsv.clear();
@@ -195,7 +319,7 @@ void writeSummaryTableOfStream(std::istream& tsv, std::ostream& out) {
                 if (take(std::string_view(line))) return;
             }
         },
-        out);
+        out, table);
 }
 
 std::string formatSummaryTsv(std::span<const SummaryRow> rows) {

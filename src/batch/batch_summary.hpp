@@ -32,6 +32,11 @@ std::string_view statusWord(RowStatus status);
 /// The status of a word of statusWord; std::nullopt for any other text.
 std::optional<RowStatus> statusOfWord(std::string_view word);
 
+/// True for the statuses of an input that did not go through: import-failed, run-failed,
+/// crashed, timeout and write-failed. ok, disordered and network are results; not-run is a
+/// structure a stop signal left.
+bool isFailure(RowStatus status);
+
 /// One structure of a batch. A text column that is not known is empty.
 struct SummaryRow {
     std::string file;                    ///< the input as given
@@ -49,6 +54,8 @@ struct SummaryRow {
     /// writes them; "" for one that is missing
     std::array<std::string, descriptorCount> descriptors = {};
     bool succeeded() const { return status == RowStatus::ok; }
+    /// The row's input did not go through (isFailure).
+    bool failed() const { return isFailure(status); }
     /// The row's results are written: it is ok or disordered.
     bool hasResults() const { return status == RowStatus::ok || status == RowStatus::disordered; }
 };
@@ -57,7 +64,7 @@ struct SummaryRow {
 SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::string diagnostic);
 
 /// The summary for the console: a heading and one row per structure, columns aligned, "-" for
-/// what is not known.
+/// what is not known; a column that holds nothing in any row is left out.
 std::string formatSummaryTable(std::span<const SummaryRow> rows);
 
 /// The same summary as tab-separated values: an empty field for what is not known, tabs and
@@ -68,13 +75,30 @@ std::string formatSummaryTsv(std::span<const SummaryRow> rows);
 /// a few hundred bytes each.
 std::string summaryTsvLines(std::span<const SummaryRow> rows);
 
+/// How the console table is shown: at all, and how wide.
+struct ConsoleTable {
+    bool shown = true;
+    /// The width of the terminal in characters, which no line passes: the table's last column
+    /// is cut first (ending in "…"), then the columns before it are left out from the right,
+    /// then the last one, then molecule, formula and status, then the file names are cut. 0: as
+    /// wide as its cells make it.
+    std::size_t width = 0;
+};
+
 /// Writes the console table of a summary of formatSummaryTsv to `out` line by line, as
-/// formatSummaryTable does for its rows (a field's tabs and line ends are blanks already).
-void writeSummaryTableOfTsv(std::string_view tsv, std::ostream& out);
+/// formatSummaryTable does for its rows (a field's tabs and line ends are blanks already),
+/// fitted to the table's width; nothing when it is not shown.
+void writeSummaryTableOfTsv(std::string_view tsv, std::ostream& out,
+                            const ConsoleTable& table = {});
 
 /// The same for a summary read from a stream that can be read twice (a file): once for the
 /// widths of the columns, once for the lines, never held whole.
-void writeSummaryTableOfStream(std::istream& tsv, std::ostream& out);
+void writeSummaryTableOfStream(std::istream& tsv, std::ostream& out,
+                               const ConsoleTable& table = {});
+
+/// The field of a line of formatSummaryTsv (without its line end) under the heading; empty for
+/// a heading that is no column or a line of fewer fields.
+std::string_view summaryField(std::string_view line, std::string_view heading);
 
 /// A summary to merge: the name that stands for it in messages, and its text.
 struct SummaryText {

@@ -48,18 +48,18 @@ void SummaryFile::keepInMemory(const FileProblem& problem) {
     file_.discard();
 }
 
-std::optional<std::string> SummaryFile::finish(std::ostream& out) {
+std::optional<std::string> SummaryFile::finish(std::ostream& out, const ConsoleTable& table) {
     flush();
     if (!problem_) {
         if (const FileProblem problem = file_.commit()) {
             keepInMemory(problem);
         } else {
             std::ifstream summary(file_.target(), std::ios::binary);
-            writeSummaryTableOfStream(summary, out);
+            writeSummaryTableOfStream(summary, out, table);
             return std::nullopt;
         }
     }
-    writeSummaryTableOfTsv(text_, out);
+    writeSummaryTableOfTsv(text_, out, table);
     return problem_;
 }
 

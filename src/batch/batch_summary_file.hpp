@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/batch_summary.hpp"
 #include "system/output_file.hpp"
 
 namespace molframe {
@@ -26,9 +27,9 @@ class SummaryFile {
     /// The temporary file while it is written, else empty: not to be taken for one a killed
     /// writer left.
     const std::filesystem::path& temporary() const { return file_.temporary(); }
-    /// Puts the summary in place and writes its console table to `out`; the problem, one line
-    /// ("out/summary.tsv: cannot write: ..."), when it could not be written.
-    std::optional<std::string> finish(std::ostream& out);
+    /// Puts the summary in place and writes its console table to `out` as `table` says; the
+    /// problem, one line ("out/summary.tsv: cannot write: ..."), when it could not be written.
+    std::optional<std::string> finish(std::ostream& out, const ConsoleTable& table = {});
 
   private:
     void flush();

@@ -28,7 +28,7 @@ constexpr const char* usage =
     "               output)\n"
     "  --png        also FILE.png beside it\n"
     "  --legacy-frame  the run's frame as it is, a mirror image where it is left-handed\n"
-    "  --help, --version  this text, or the version\n";
+    "  -h, --help, -V, --version  this text, or the version\n";
 
 /// The one line of a failure, names in it shown escaped (printableText); then the status.
 int fail(std::ostream& err, const std::string& message) {
@@ -46,7 +46,7 @@ std::optional<DrawOptions> parseDrawOptions(std::span<const std::string> args,
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
-        } else if (arg == "--version") {
+        } else if (arg == "--version" || arg == "-V") {
             options.version = true;
         } else if (arg == "--png") {
             options.png = true;

@@ -15,6 +15,7 @@
 #include "import/molecule_import.hpp"
 #include "import/structure_layout.hpp"
 #include "structure/import_structure.hpp"
+#include "structure/structure_files.hpp"
 #include "system/input_file.hpp"
 #include "system/output_file.hpp"
 #include "system/printable_text.hpp"
@@ -28,11 +29,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* usage =
     "usage: molframe-import [--block NAME] [--kesp all] [--molecule largest|N|all] "
-    "[--keep-type-symbols] INPUT.cif [-o OUTPUT]";
+    "[--keep-type-symbols] [--files-from LIST] INPUT... [-o OUTPUT]";
 
 constexpr const char* help =
-    "Reads any CIF and writes the at.cif molframe reads: the asymmetric unit as the file gives\n"
-    "it, or whole molecules grown by the space group's symmetry.\n"
+    "Reads any CIF (also gzip-compressed) and writes the at.cif molframe reads: the asymmetric\n"
+    "unit as the file gives it, or whole molecules grown by the space group's symmetry. Given\n"
+    "a folder (its *.cif and *.cif.gz files, recursively), several files or a list, writes\n"
+    "OUTPUT/<name>/at.cif for each structure, OUTPUT being a folder (default: .).\n"
     "\n"
     "  --block NAME           the data block (default: the first with a cell and fractional\n"
     "                         coordinates)\n"
@@ -42,10 +45,15 @@ constexpr const char* help =
     "                         molecule into folders m1, m2, ... beside the output (those\n"
     "                         of an earlier run to the same output beyond them removed)\n"
     "  --keep-type-symbols    type symbols as the file writes them (\"Na1+\", \"O2-\")\n"
-    "  -o OUTPUT              the at.cif to write (default: at.cif; - for standard output)\n"
-    "  --help, --version      this text, or the version\n"
+    "  -o OUTPUT              the at.cif to write (default: at.cif; - for standard output);\n"
+    "                         for several structures, the folder of their folders\n"
+    "  --files-from LIST      also the files (or folders) LIST names, one a line ('-':\n"
+    "                         standard input)\n"
+    "  -h, --help, -V, --version\n"
+    "                         this text, or the version\n"
     "\n"
-    "Exit status: 0 when written, 2 for a bad command line or a structure it cannot import.\n";
+    "Exit status: 0 when written, 2 for a bad command line or a structure it cannot import;\n"
+    "for several structures 0 when every one was written, 1 when one was not.\n";
 
 int fail(std::ostream& err, const std::string& message) {
     err << "molframe-import: " << printableText(message) << "\n";
@@ -298,11 +306,10 @@ bool planMolecules(const ImportOptions& options, const std::string& text, Plan& 
 std::optional<ImportOptions> parseImportOptions(std::span<const std::string> args,
                                                 std::string& problem) {
     ImportOptions options;
-    bool haveInput = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue =
-            arg == "--block" || arg == "--kesp" || arg == "--molecule" || arg == "-o";
+        const bool takesValue = arg == "--block" || arg == "--kesp" || arg == "--molecule" ||
+                                arg == "-o" || arg == "--files-from";
         if (takesValue && i + 1 == args.size()) {
             problem = arg + " needs a value";
             return std::nullopt;
@@ -328,21 +335,21 @@ std::optional<ImportOptions> parseImportOptions(std::span<const std::string> arg
             options.keepTypeSymbols = true;
         } else if (arg == "-o") {
             options.output = args[++i];
+            options.outputGiven = true;
+        } else if (arg == "--files-from") {
+            options.filesFrom.push_back(args[++i]);
         } else if (arg.size() > 1 && arg[0] == '-') {
             problem = "unknown option " + arg;
             return std::nullopt;
-        } else if (haveInput) {
-            problem = "more than one input file (" + options.input + ", " + arg + ")";
-            return std::nullopt;
         } else {
-            options.input = arg;
-            haveInput = true;
+            options.inputs.push_back(arg);
         }
     }
-    if (!haveInput) {
+    if (options.inputs.empty() && options.filesFrom.empty()) {
         problem = "no input file";
         return std::nullopt;
     }
+    if (!options.inputs.empty()) options.input = options.inputs.front();
     if (options.molecule && options.molecule->all && options.output == "-") {
         problem = "--molecule all writes one folder per molecule, not to standard output";
         return std::nullopt;
@@ -350,31 +357,19 @@ std::optional<ImportOptions> parseImportOptions(std::span<const std::string> arg
     return options;
 }
 
-int runImport(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    if (asksFor(args, {"--help", "-h"})) {
-        out << usage << "\n\n" << help;
-        return 0;
-    }
-    if (asksFor(args, {"--version"})) {
-        out << "molframe-import " << MOLFRAME_VERSION << "\n";
-        return 0;
-    }
-    std::string problem;
-    const std::optional<ImportOptions> options = parseImportOptions(args, problem);
-    if (!options) {
-        fail(err, problem);
-        err << usage << "\n";
-        return importFailureStatus;
-    }
+namespace {
 
-    const std::optional<std::string> text = readInputFile(options->input, problem);
+/// One structure file to the output (or `out` for "-"): 0, or 2 having written nothing.
+int importOne(const ImportOptions& options, std::ostream& out, std::ostream& err) {
+    std::string problem;
+    const std::optional<std::string> text = readStructureFile(options.input, problem);
     if (!text) return fail(err, problem);
 
     Plan plan;
     try {
-        if (!options->molecule) {
-            planAsymmetricUnit(*options, *text, plan, err);
-        } else if (!planMolecules(*options, *text, plan, err, problem)) {
+        if (!options.molecule) {
+            planAsymmetricUnit(options, *text, plan, err);
+        } else if (!planMolecules(options, *text, plan, err, problem)) {
             removeFolders(plan);
             return fail(err, problem);
         }
@@ -387,7 +382,7 @@ int runImport(std::span<const std::string> args, std::ostream& out, std::ostream
         removeFolders(plan);
         return fail(err, *failure);
     }
-    removeStaleFolders(plan, options->input, err);
+    removeStaleFolders(plan, options.input, err);
     if (plan.standardOutput) {
         errno = 0;
         out << *plan.standardOutput << std::flush;
@@ -397,6 +392,65 @@ int runImport(std::span<const std::string> args, std::ostream& out, std::ostream
         }
     }
     return 0;
+}
+
+/// Every structure file the inputs and lists name, each into OUTPUT/<stem>/: 0 when every one
+/// was written, 1 when one was not, 2 for a bad list, folder or output.
+int importMany(const ImportOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.output == "-") {
+        return fail(err,
+                    "several structures are written to a folder (-o FOLDER), not to "
+                    "standard output");
+    }
+    std::string problem;
+    const std::optional<std::vector<std::string>> files =
+        listedStructureFiles(options.inputs, options.filesFrom, problem);
+    if (!files) return fail(err, problem);
+    const fs::path folder = options.outputGiven ? fs::path(options.output) : fs::path(".");
+    const std::vector<std::string> stems = uniqueStructureStems(*files);
+    int status = 0;
+    for (std::size_t k = 0; k < files->size(); ++k) {
+        ImportOptions one = options;
+        one.input = (*files)[k];
+        const fs::path structureFolder = folder / stems[k];
+        one.output = (structureFolder / "at.cif").string();
+        std::error_code code;
+        const bool made = fs::create_directories(structureFolder, code);
+        if (code) {
+            fail(err, structureFolder.string() + ": cannot write: " + code.message());
+            status = 1;
+            continue;
+        }
+        if (importOne(one, out, err) != 0) {
+            status = 1;
+            if (made) fs::remove(structureFolder, code);  // only when still empty
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int runImport(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (asksFor(args, {"--help", "-h"})) {
+        out << usage << "\n\n" << help;
+        return 0;
+    }
+    if (asksFor(args, {"--version", "-V"})) {
+        out << "molframe-import " << MOLFRAME_VERSION << "\n";
+        return 0;
+    }
+    std::string problem;
+    const std::optional<ImportOptions> options = parseImportOptions(args, problem);
+    if (!options) {
+        fail(err, problem);
+        err << usage << "\n";
+        return importFailureStatus;
+    }
+    std::error_code code;
+    const bool one = options->inputs.size() == 1 && options->filesFrom.empty() &&
+                     !fs::is_directory(options->input, code);
+    return one ? importOne(*options, out, err) : importMany(*options, out, err);
 }
 
 }  // namespace molframe

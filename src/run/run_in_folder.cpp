@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "frame/frame_handedness.hpp"
 #include "record/failure.hpp"
 #include "run/engine.hpp"
 #include "system/folder_lock.hpp"
@@ -120,6 +121,13 @@ int runOnFiles(StopSignals& signals, bool rightHanded) {
     if (result.status != 0) {
         printLine(result.diagnostic);
         return result.status;
+    }
+    // The old program wrote a mirror image in silence; its files stay as they were, and the
+    // user hears of it.
+    if (result.data && result.xyz.written && isLeftHanded(result.data->axes)) {
+        printLine(
+            "mc.xyz is the mirror image of the molecule; --right-handed gives the molecule "
+            "itself");
     }
     if (!result.stopNote.empty()) std::fprintf(stderr, "%s\n", result.stopNote.c_str());
     return 0;

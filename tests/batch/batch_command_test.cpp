@@ -31,6 +31,7 @@
 #include "support/cif_text.hpp"
 #include "support/double_extents.hpp"
 #include "support/scratch.hpp"
+#include "system/printable_text.hpp"
 
 namespace molframe {
 namespace {
@@ -134,12 +135,16 @@ TEST_P(BatchFrameTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructur
     const bool legacy = GetParam();
     Scratch dir;
     const std::vector<std::string> names = molframe::test::corpusStructureNames();
-    std::vector<std::string> args = {"-j", "2", "-o", "out"};
+    std::vector<std::string> args = {"--asymmetric-unit", "-j", "2", "-o", "out"};
     if (legacy) args.push_back("--legacy-frame");
     for (const std::string& name : names) args.push_back(corpus(name));
     const ProcessResult result = molframe::test::runProgram(batch, args, dir.path());
     EXPECT_EQ(result.status, 1);  // one corpus file is no CIF gemmi reads
-    EXPECT_EQ(result.err, "");    // no progress line: standard error is not a terminal
+    // No progress line (standard error is not a terminal): the closing line alone.
+    EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+    EXPECT_TRUE(result.err.starts_with("molframe-batch: " + std::to_string(names.size()) +
+                                       " files, " + std::to_string(names.size()) + " rows: "))
+        << result.err;
 
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_EQ(rows.size(), names.size());
@@ -212,9 +217,11 @@ TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
     dir.write("out/results/broken.dat", "an old report\n");
     dir.write("out/results/broken.xyz", "  1\n\n");
     dir.write("out/summary.tsv", summaryHeading + "\nbroken.cif\t\tC\t1\t1\t1\t1\tok\tbroken\t\n");
-    const ProcessResult result = molframe::test::runProgram(
-        batch, {"-o", "out", corpus("cod-2016949.cif"), "broken.cif", corpus("cod-1000049.cif")},
-        dir.path());
+    const ProcessResult result =
+        molframe::test::runProgram(batch,
+                                   {"--asymmetric-unit", "-o", "out", corpus("cod-2016949.cif"),
+                                    "broken.cif", corpus("cod-1000049.cif")},
+                                   dir.path());
     EXPECT_EQ(result.status, 1);
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_EQ(rows.size(), 3u);
@@ -239,11 +246,11 @@ TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
 TEST(BatchCommandTest, AFifoGivenAsAStructureFailsAtOnceAndTheOthersGoThrough) {
     Scratch dir;
     ASSERT_EQ(::mkfifo(dir.file("pipe.cif").c_str(), 0600), 0);
-    const ProcessResult result =
-        molframe::test::runProgram("/usr/bin/timeout",
-                                   {"20", batch, "-o", "out", corpus("cod-1000049.cif"), "pipe.cif",
-                                    corpus("cod-2016949.cif")},
-                                   dir.path());
+    const ProcessResult result = molframe::test::runProgram(
+        "/usr/bin/timeout",
+        {"20", batch, "--asymmetric-unit", "-o", "out", corpus("cod-1000049.cif"), "pipe.cif",
+         corpus("cod-2016949.cif")},
+        dir.path());
     EXPECT_EQ(result.status, 1) << result.err;
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_EQ(rows.size(), 3u);
@@ -263,10 +270,13 @@ TEST(BatchCommandTest, AFifoWhereTheReportPageGoesIsRefused) {
     fs::create_directory(dir.path() / "out");
     ASSERT_EQ(::mkfifo(dir.file("out/index.html").c_str(), 0600), 0);
     const ProcessResult result = molframe::test::runProgram(
-        "/usr/bin/timeout", {"20", batch, "--report", "-o", "out", corpus("cod-1000049.cif")},
+        "/usr/bin/timeout",
+        {"20", batch, "--asymmetric-unit", "--report", "-o", "out", corpus("cod-1000049.cif")},
         dir.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "molframe-batch: out/index.html: cannot write: not a regular file\n");
+    EXPECT_EQ(result.err,
+              "molframe-batch: out/index.html: cannot write: not a regular file\n"
+              "molframe-batch: 1 file, 1 row: 1 ok\n");
     EXPECT_TRUE(fs::is_fifo(dir.path() / "out/index.html"));
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_EQ(rows.size(), 1u);
@@ -284,7 +294,9 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
         batch, {"--report", "--molecules", "-o", "out", corpus("cod-2016949.cif"), "broken.cif"},
         dir.path());
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err,
+              "molframe-batch: 2 files, 3 rows: 0 ok, 1 disordered, 1 network; 1 file failed "
+              "(broken.cif:3:1: Wrong number of values in the loop)\n");
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_GE(rows.size(), 2u);
     const std::string page = dir.read("out/index.html");
@@ -327,7 +339,7 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     std::vector<std::string> args = {"--molecules", "-o", "out"};
     for (const std::string& name : names) args.push_back(corpus(name));
     const ProcessResult result = molframe::test::runProgram(batch, args, dir.path());
-    EXPECT_EQ(result.status, 1);  // a network is no molecule to run
+    EXPECT_EQ(result.status, 0);  // a network is a result, not a failure
 
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_EQ(rows.size(), 5u);
@@ -460,8 +472,8 @@ TEST(BatchCommandTest, NumbersInExponentFormGiveTheResultsOfFixedPoint) {
                   atoms +
                   "C1 C 0.12345 0.5 0.25\nC2 C 0.25 0.5 0.25\nC3 C 0.25 0.6 0.25\n"
                   "O4 O 0.25 0.6 0.35\n");
-    const ProcessResult result =
-        molframe::test::runProgram(batch, {"-o", "out", "exponent.cif", "fixed.cif"}, dir.path());
+    const ProcessResult result = molframe::test::runProgram(
+        batch, {"--asymmetric-unit", "-o", "out", "exponent.cif", "fixed.cif"}, dir.path());
     EXPECT_EQ(result.status, 0) << result.err;
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_EQ(rows.size(), 2u);
@@ -484,8 +496,8 @@ TEST(BatchCommandTest, ExtentsThatAreNotFiniteAreARunFailureNamingTheCell) {
               "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
               "_atom_site_fract_y\n_atom_site_fract_z\nC1 C 0.1 0.2 0.3\nC2 C 0.2 0.2 0.3\n"
               "O3 O 0.2 0.3 0.4\n");
-    const ProcessResult result =
-        molframe::test::runProgram(batch, {"-o", "out", "flat.cif"}, dir.path());
+    const ProcessResult result = molframe::test::runProgram(
+        batch, {"--asymmetric-unit", "-o", "out", "flat.cif"}, dir.path());
     EXPECT_EQ(result.status, 1) << result.err;
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_EQ(rows.size(), 1u);
@@ -503,8 +515,11 @@ TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
     fs::copy_file(structure, dir.path() / "again" / "cod-2016949.cif");
     dir.write("kesp.dat", "\n3 0\n");  // the first three atoms in range mode
 
-    const ProcessResult result = molframe::test::runProgram(
-        batch, {"--kesp", "kesp.dat", structure, "again/cod-2016949.cif", "-o", "out"}, dir.path());
+    const ProcessResult result =
+        molframe::test::runProgram(batch,
+                                   {"--asymmetric-unit", "--kesp", "kesp.dat", structure,
+                                    "again/cod-2016949.cif", "-o", "out"},
+                                   dir.path());
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(outputNames(dir.path() / "out"), resultNames({"cod-2016949", "cod-2016949-2"}));
     EXPECT_EQ(dir.read("out/results/cod-2016949.dat"), dir.read("out/results/cod-2016949-2.dat"));
@@ -513,7 +528,8 @@ TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
 }
 
 // The progress line is kept to a terminal; here it is asked for directly. It is redrawn at
-// most four times a second, and always at the end.
+// most four times a second, and always at the end, then the closing line follows. A network
+// and a disordered molecule are no failures.
 TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
     Scratch dir;
     dir.write("broken.cif", "data_b\n");
@@ -525,18 +541,24 @@ TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
     const std::string last = "\rmolframe-batch: 2 of 2 done, 1 failed, ";
     const std::size_t at = err.str().rfind(last);
     ASSERT_NE(at, std::string::npos) << err.str();
-    EXPECT_TRUE(err.str().ends_with(" per s, 0 s left\x1b[K\n")) << err.str();
-    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1);
-    EXPECT_EQ(linesOf(out.str()).size(), 3u);
+    const std::string closing =
+        "molframe-batch: 2 files, 3 rows: 0 ok, 1 disordered, 1 network; "
+        "1 file failed (" +
+        dir.file("broken.cif") +
+        ": no data block with an atom-site loop of _atom_site_fract_x, "
+        "_y and _z)\n";
+    EXPECT_TRUE(err.str().ends_with(" per s, 0 s left\x1b[K\n" + closing))
+        << printableText(err.str());
+    EXPECT_EQ(err.str().find('\n'), err.str().size() - closing.size() - 1);
+    EXPECT_EQ(linesOf(out.str()).size(), 4u);
 }
 
 TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
     Scratch dir;
     const std::string usage =
-        "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--molecules] "
-        "[--legacy-frame] [--report] [--sdf] [--resume] [--no-wait] [--progress] [--timeout "
-        "SECONDS] "
-        "[-o DIR] INPUT.cif...\n"
+        "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--asymmetric-unit] "
+        "[--legacy-frame] [--report] [--sdf] [--resume] [--no-wait] [--progress] [-q] "
+        "[--timeout SECONDS] [-o DIR] [--files-from LIST] INPUT...\n"
         "       molframe-batch --merge OUT SUMMARY.tsv...\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-j", "2"}, "molframe-batch: no input files\n" + usage},
@@ -544,6 +566,12 @@ TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
          "molframe-batch: none.dat: cannot read: No such file or directory\n"},
         {{"--timeout", "soon", "a.cif"},
          "molframe-batch: --timeout needs a number of seconds, not \"soon\"\n" + usage},
+        {{"--molecules", "--asymmetric-unit", "a.cif"},
+         "molframe-batch: --molecules and --asymmetric-unit exclude each other\n" + usage},
+        {{"--files-from", "none.txt"},
+         "molframe-batch: none.txt: cannot read: No such file or directory\n"},
+        {{"-o", "out", "."},
+         "molframe-batch: no structure files (*.cif, *.cif.gz) in the folders and lists given\n"},
     };
     for (const auto& [args, message] : cases) {
         const ProcessResult result = molframe::test::runProgram(batch, args, dir.path());
@@ -570,8 +598,8 @@ TEST(BatchCommandTest, NoInputIsReplacedOrRemovedByTheResults) {
 
     const ProcessResult result = molframe::test::runProgram(
         batch,
-        {"-o", "self", "self/results/struct.dat", "self/results/other.xyz", "self/results/x.cif",
-         "self/results/x.dat"},
+        {"--asymmetric-unit", "-o", "self", "self/results/struct.dat", "self/results/other.xyz",
+         "self/results/x.cif", "self/results/x.dat"},
         dir.path());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(dir.read("self/results/struct.dat"), first);
@@ -648,7 +676,9 @@ TEST(BatchCommandTest, NoFileTheBatchReadsIsReplacedOrRemoved) {
         const std::string kept = isStructure ? structure : selection;
         fs::create_directories((dir.path() / c.kept).parent_path());
         dir.write(c.kept, kept);
-        const ProcessResult result = molframe::test::runProgram(batch, c.arguments, dir.path());
+        std::vector<std::string> arguments = {"--asymmetric-unit"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProcessResult result = molframe::test::runProgram(batch, arguments, dir.path());
         EXPECT_EQ(result.status, c.status) << c.kept << result.err;
         EXPECT_EQ(dir.read(c.kept), kept) << c.kept;
         if (c.status == 2) {
@@ -710,8 +740,14 @@ TEST_P(BatchSignalTest, StopsWritesTheSummaryAndLeavesNothingBehind) {
     const ProcessResult result = run.wait();
 
     EXPECT_EQ(result.status, GetParam().status);
-    EXPECT_EQ(result.err, "molframe-batch: stopped by " + std::string(GetParam().name) +
-                              "; structures not done are marked not-run\n");
+    const std::vector<std::string> err = linesOf(result.err);
+    ASSERT_EQ(err.size(), 2u) << result.err;
+    EXPECT_EQ(err[0], "molframe-batch: stopped by " + std::string(GetParam().name) +
+                          "; structures not done are marked not-run");
+    EXPECT_TRUE(err[1].starts_with("molframe-batch: " + std::to_string(inputs.size()) + " files, "))
+        << err[1];
+    EXPECT_TRUE(err[1].ends_with(" ok; " + std::to_string(inputs.size() - 2) + " files not run"))
+        << err[1];
     // The molecules of the first two structures, then one row for each structure not done.
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     std::vector<std::string> written;
@@ -803,7 +839,7 @@ TEST(BatchCommandTest, OnAFullDiskEveryFileIsWholeOrAbsent) {
                                             "cod-4003024.cif", "cod-1000049.cif",
                                             "cod-1004001.cif", "cod-2240189.cif"};
     const std::size_t limit = 3 * 512;
-    std::vector<std::string> args = {"-j", "1", "-o", "full"};
+    std::vector<std::string> args = {"--asymmetric-unit", "-j", "1", "-o", "full"};
     for (int copy = 0; copy < 2; ++copy) {
         for (const std::string& name : names) args.push_back(corpus(name));
     }
@@ -820,9 +856,11 @@ TEST(BatchCommandTest, OnAFullDiskEveryFileIsWholeOrAbsent) {
         "-c", "{ (ulimit -f 3 && exec \"$0\" \"$@\"); echo \"exit status $?\" >&2; } | cat", batch};
     limited.insert(limited.end(), args.begin(), args.end());
     const ProcessResult result = molframe::test::runProgram("/bin/sh", limited, dir.path());
-    EXPECT_EQ(result.err,
-              "molframe-batch: full/summary.tsv: cannot write: File too large\n"
-              "exit status 1\n");
+    const std::vector<std::string> err = linesOf(result.err);
+    ASSERT_EQ(err.size(), 3u) << result.err;
+    EXPECT_EQ(err[0], "molframe-batch: full/summary.tsv: cannot write: File too large");
+    EXPECT_TRUE(err[1].starts_with("molframe-batch: 12 files, 12 rows: ")) << err[1];
+    EXPECT_EQ(err[2], "exit status 1");
     EXPECT_FALSE(dir.exists("full/summary.tsv"));
 
     std::vector<std::string> whole;
@@ -834,11 +872,9 @@ TEST(BatchCommandTest, OnAFullDiskEveryFileIsWholeOrAbsent) {
         if (dir.read("whole/" + dat).size() > limit || dir.read("whole/" + xyz).size() > limit) {
             const std::vector<std::string> lines = linesOf(result.out);
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-                // The diagnostic, then the empty note as the last column.
+                // The diagnostic as the last column: the note, empty in every row, is not shown.
                 return line.find(" write-failed ") != std::string::npos &&
-                       line.find("  full/" + dat + ": cannot write: File too large ") !=
-                           std::string::npos &&
-                       line.ends_with("  -");
+                       line.ends_with("  full/" + dat + ": cannot write: File too large");
             })) << stem;
             continue;
         }
@@ -887,7 +923,7 @@ TEST(BatchResumeTest, NetworkAndDisorderedRowsAreCurrentWhenResumed) {
     const std::vector<std::string> inputs = copiesIn(dir, {"cod-9008434.cif"});
     const std::vector<std::string> args = {"--molecules", "-o", "out", inputs[0]};
     const ProcessResult first = molframe::test::runProgram(batch, args, dir.path());
-    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.status, 0);
     const std::string summary = dir.read("out/summary.tsv");
     const std::vector<TsvRow> rows = summaryRows(summary);
     ASSERT_EQ(rows.size(), 4u);
@@ -898,7 +934,7 @@ TEST(BatchResumeTest, NetworkAndDisorderedRowsAreCurrentWhenResumed) {
     std::vector<std::string> resumed = {"--resume"};
     resumed.insert(resumed.end(), args.begin(), args.end());
     const ProcessResult again = molframe::test::runProgram(batch, resumed, dir.path());
-    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, first.out);
     EXPECT_EQ(dir.read("out/summary.tsv"), summary);
     EXPECT_EQ(inodeOf(dir.path() / "out/results/cod-9008434-m2.dat"), results);
@@ -949,7 +985,8 @@ TEST(BatchResumeTest, ResumeAfterAStopGivesWhatOneUninterruptedRunGives) {
 
     EXPECT_EQ(again.status, once.status);
     EXPECT_EQ(again.out, once.out);
-    EXPECT_EQ(again.err, "molframe-batch: resumed: 4 reused, 6 run again: 6 without a record\n");
+    EXPECT_EQ(again.err,
+              "molframe-batch: resumed: 4 reused, 6 run again: 6 without a record\n" + once.err);
     EXPECT_EQ(stopped.read("out/summary.tsv"), whole.read("out/summary.tsv"));
     EXPECT_EQ(filesUnder(stopped.path() / "out"), filesUnder(whole.path() / "out"));
     for (const auto& [results, inode] : done) {
@@ -989,7 +1026,7 @@ TEST_P(BatchResumeCaseTest, RunsAgainWhatIsNotCurrent) {
     Scratch dir;
     const std::vector<std::string> inputs = copiesIn(dir, names);
     dir.write("kesp.dat", "\n3 0\n");
-    std::vector<std::string> first = {"-j", "2", "-o", "out"};
+    std::vector<std::string> first = {"--asymmetric-unit", "-j", "2", "-o", "out"};
     first.insert(first.end(), inputs.begin(), inputs.end());
     ASSERT_EQ(molframe::test::runProgram(batch, first, dir.path()).status, 0);
     std::map<std::string, ino_t> inodes;
@@ -1007,7 +1044,8 @@ TEST_P(BatchResumeCaseTest, RunsAgainWhatIsNotCurrent) {
                                (reused > 0 ? ", " + std::to_string(reused) + " reused" : "")),
               std::string::npos)
         << resumed.err;
-    EXPECT_TRUE(resumed.err.ends_with("\nmolframe-batch: resumed: " + GetParam().closing + "\n"))
+    EXPECT_NE(resumed.err.find("\nmolframe-batch: resumed: " + GetParam().closing + "\n"),
+              std::string::npos)
         << resumed.err;
     for (const std::string& stem : stems) {
         const bool rerun = std::find(GetParam().rerun.begin(), GetParam().rerun.end(), stem) !=
@@ -1129,14 +1167,15 @@ TEST(BatchProgressTest, ShownOnATerminalAndOnAPipeOnlyWhenAskedFor) {
 
     const ProcessResult pipe = molframe::test::runProgram(batch, args, dir.path());
     EXPECT_EQ(pipe.status, 0);
-    EXPECT_EQ(pipe.err, "");
+    const std::string closing = "molframe-batch: 3 files, 4 rows: 0 ok, 1 disordered, 3 networks\n";
+    EXPECT_EQ(pipe.err, closing);
 
     std::vector<std::string> asked = {"--progress"};
     asked.insert(asked.end(), args.begin(), args.end());
     const ProcessResult log = molframe::test::runProgram(batch, asked, dir.path());
     EXPECT_EQ(log.status, 0);
     EXPECT_TRUE(log.err.starts_with("molframe-batch: 3 of 3 done, 0 failed, ")) << log.err;
-    EXPECT_TRUE(log.err.ends_with(" per s, 0 s left\n")) << log.err;
+    EXPECT_TRUE(log.err.ends_with(" per s, 0 s left\n" + closing)) << log.err;
     EXPECT_EQ(log.err.find('\r'), std::string::npos);
 }
 
@@ -1152,9 +1191,9 @@ TEST(BatchMergeTest, ThreeSummariesBecomeOneWithOneHeading) {
     Scratch dir;
     dir.write("broken.cif", "data_b\n");
     const std::vector<std::vector<std::string>> batches = {
-        {corpus("cod-2016949.cif"), "broken.cif"},
+        {"--asymmetric-unit", corpus("cod-2016949.cif"), "broken.cif"},
         {"--molecules", corpus("cod-1000006.cif")},
-        {corpus("cod-1000049.cif"), corpus("cod-2013551.cif")}};
+        {"--asymmetric-unit", corpus("cod-1000049.cif"), corpus("cod-2013551.cif")}};
     std::vector<std::string> merge = {"--merge", "all.tsv"};
     std::string rowsOfAll;
     for (std::size_t k = 0; k < batches.size(); ++k) {

@@ -12,7 +12,7 @@ namespace {
 using std::chrono::milliseconds;
 
 TEST(BatchOptionsTest, OutputStemsAreMadeUnique) {
-    const std::vector<std::string> inputs = {"a/x.cif", "b/x.cif", "x-2.cif", "c/x.cif", "y"};
+    const std::vector<std::string> inputs = {"a/x.cif", "b/x.cif", "x-2.cif", "c/x.cif.gz", "y"};
     EXPECT_EQ(outputStems(inputs), (std::vector<std::string>{"x", "x-2", "x-2-2", "x-3", "y"}));
 }
 
@@ -70,13 +70,30 @@ TEST(BatchOptionsTest, ReadsJobsSelectionFileTimeoutMoleculesOutputFolderAndInpu
     ASSERT_TRUE(defaults.has_value());
     EXPECT_EQ(defaults->jobs, 8);
     EXPECT_FALSE(defaults->kespFile.has_value());
-    EXPECT_FALSE(defaults->molecules);
+    EXPECT_TRUE(defaults->molecules);  // every molecule unless the asymmetric unit is asked for
+    EXPECT_FALSE(defaults->quiet);
+    EXPECT_TRUE(defaults->filesFrom.empty());
     EXPECT_FALSE(defaults->legacyFrame);
     EXPECT_EQ(defaults->timeout, milliseconds(60000));
     EXPECT_EQ(defaults->outputDir, "molframe-out");
     EXPECT_FALSE(defaults->resume);
     EXPECT_FALSE(defaults->progress);
     EXPECT_EQ(parseBatchOptions(plain, 0, problem)->jobs, 1);  // no core count known
+}
+
+TEST(BatchOptionsTest, ReadsAsymmetricUnitQuietAndListsOfFiles) {
+    std::string problem;
+    const std::vector<std::string> args = {"--asymmetric-unit", "-q",    "--files-from", "list.txt",
+                                           "--quiet",           "a.cif", "--files-from", "-"};
+    const auto options = parseBatchOptions(args, 2, problem);
+    ASSERT_TRUE(options.has_value()) << problem;
+    EXPECT_FALSE(options->molecules);
+    EXPECT_TRUE(options->quiet);
+    EXPECT_EQ(options->filesFrom, (std::vector<std::string>{"list.txt", "-"}));
+    EXPECT_EQ(options->inputs, (std::vector<std::string>{"a.cif"}));
+    // A list alone is input enough.
+    const std::vector<std::string> listOnly = {"--files-from", "-"};
+    EXPECT_TRUE(parseBatchOptions(listOnly, 2, problem).has_value()) << problem;
 }
 
 TEST(BatchOptionsTest, ReadsResumeAndProgress) {
@@ -125,6 +142,9 @@ TEST(BatchOptionsTest, RefusesBadCommandLines) {
         {{"--timeout", "nan", "a.cif"}, "--timeout needs a number of seconds, not \"nan\""},
         {{"--timeout", "1e30", "a.cif"}, "--timeout needs a number of seconds, not \"1e30\""},
         {{"a.cif", "--timeout"}, "--timeout needs a value"},
+        {{"a.cif", "--files-from"}, "--files-from needs a value"},
+        {{"--asymmetric-unit", "--molecules", "a.cif"},
+         "--molecules and --asymmetric-unit exclude each other"},
         {{"--jobs", "2", "a.cif"}, "unknown option --jobs"}};
     for (const auto& [args, message] : cases) {
         std::string problem;

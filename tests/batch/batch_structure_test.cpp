@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "batch/report_text_support.hpp"
+#include "import/asymmetric_unit.hpp"
+#include "import/structure_layout.hpp"
 #include "support/cif_text.hpp"
 #include "support/scratch.hpp"
 
@@ -98,9 +100,10 @@ TEST(BatchStructureTest, TheFirstImportNoteIsTheDiagnosticOfARowThatWentThrough)
               "note: 385 of 385 sites without _atom_site_type_symbol: taken from the label");
 }
 
-// The floating-point note at the run's stop is the row's note, never its diagnostic: on its
-// own, and after an import note, which stays the diagnostic.
-TEST(BatchStructureTest, TheFloatingPointNoteIsTheNoteAndNotTheDiagnostic) {
+// The floating-point note at the run's stop, which molframe prints on its standard error, is
+// neither the row's note nor its diagnostic: the run is ok, and an import note stays the
+// diagnostic.
+TEST(BatchStructureTest, TheFloatingPointNoteStaysOutOfTheRow) {
     const struct {
         const char* name;
         std::string structure;
@@ -133,18 +136,21 @@ TEST(BatchStructureTest, TheFloatingPointNoteIsTheNoteAndNotTheDiagnostic) {
         ASSERT_EQ(results.size(), 1u) << c.name;
         const SummaryRow& row = results[0].row;
         EXPECT_EQ(row.status, RowStatus::ok) << c.name << ": " << row.diagnostic;
-        EXPECT_TRUE(
-            row.note.starts_with("Note: The following floating-point exceptions are signalling: "))
-            << c.name << ": " << row.note;
-        EXPECT_NE(row.note.find(c.flag), std::string::npos) << c.name << ": " << row.note;
+        EXPECT_EQ(row.note, "") << c.name;
         EXPECT_EQ(row.diagnostic, c.diagnostic) << c.name;
+        EXPECT_EQ(row.diagnostic.find("IEEE_"), std::string::npos) << c.name;
+        // The run itself raised the flag: molframe in a folder says so on its standard error.
+        const ImportedAsymmetricUnit unit =
+            importAsymmetricUnit(c.structure, "s.cif", std::nullopt, false);
+        Scratch run;
+        run.write("at.cif", unit.structureFile);
+        run.write("kesp.dat", c.selection.value_or(formatSelectAllFile(unit.atoms)));
+        const molframe::test::ProcessResult ran = molframe::test::runMolframeIn(run.path());
+        EXPECT_NE(ran.err.find("Note: The following floating-point exceptions are signalling: "),
+                  std::string::npos)
+            << c.name << ": " << ran.err;
+        EXPECT_NE(ran.err.find(c.flag), std::string::npos) << c.name << ": " << ran.err;
     }
-    // A run that raises no flag has no note.
-    dir.write("small.cif", smallMolecule);
-    const std::vector<RowResult> quiet =
-        runStructureFile(dir.file("small.cif"), std::nullopt, false);
-    ASSERT_EQ(quiet.size(), 1u);
-    EXPECT_EQ(quiet[0].row.note, "");
 }
 
 TEST(BatchStructureTest, FailuresGiveOneRowWithTheirDiagnosticAndNoResults) {

@@ -47,22 +47,23 @@ const std::vector<SummaryRow> rows = {
      ""},
 };
 
-// The console shows of the descriptors the box and the two ratios.
+// The console shows of the descriptors the box and the two ratios; a column that holds nothing
+// in any row (here the molecule) is left out.
 TEST(BatchSummaryTest, TableAlignsColumnsNumbersToTheRightAndShowsDashesForTheUnknown) {
     EXPECT_EQ(formatSummaryTable(rows),
-              "file               molecule  formula  atoms       VL       VS       VV  handedness"
-              "   box_VL  box_VS  box_VV      NPR1      NPR2  status         results      "
-              "diagnostic                       note\n"
-              "a/cod-2016949.cif         -  C9 H8 O     17  5.12345  3.00000  0.00010  right     "
-              "  12.5234  8.4000  3.4000  0.357143  0.678571  ok             cod-2016949  -"
-              "                                -\n"
-              "b/dk.cif                  -  C H          2  1.00000  0.50000  0.00000  left      "
-              "   3.4000  2.4000  2.4000         0         1  ok             dk           -"
-              "                                Note: The following floating-point exceptions are "
-              "signalling: IEEE_OVERFLOW_FLAG\n"
-              "broken.cif                -  -            -        -        -        -  -         "
-              "        -       -       -         -         -  import-failed  -            "
-              "broken.cif:3:1: Wrong\\x09number  -\n");
+              "file               formula  atoms       VL       VS       VV  handedness   box_VL"
+              "  box_VS  box_VV      NPR1      NPR2  status         results      diagnostic      "
+              "                 note\n"
+              "a/cod-2016949.cif  C9 H8 O     17  5.12345  3.00000  0.00010  right       12.5234"
+              "  8.4000  3.4000  0.357143  0.678571  ok             cod-2016949  -               "
+              "                 -\n"
+              "b/dk.cif           C H          2  1.00000  0.50000  0.00000  left         3.4000"
+              "  2.4000  2.4000         0         1  ok             dk           -               "
+              "                 Note: The following floating-point exceptions are signalling: "
+              "IEEE_OVERFLOW_FLAG\n"
+              "broken.cif         -            -        -        -        -  -                 -"
+              "       -       -         -         -  import-failed  -            broken.cif:3:1: "
+              "Wrong\\x09number  -\n");
 }
 
 // A name's terminal escape sequence, line feed or stray byte reaches the terminal escaped, as
@@ -83,7 +84,7 @@ TEST(BatchSummaryTest, TableShowsTheControlBytesOfNamesEscaped) {
         const std::string table = formatSummaryTable({&row, 1});
         const std::size_t heading = table.find('\n');
         EXPECT_EQ(table.substr(heading + 1, c.shown.size()), c.shown);
-        EXPECT_NE(table.find(c.shown + ": cannot read  -\n"), std::string::npos) << table;
+        EXPECT_NE(table.find(c.shown + ": cannot read\n"), std::string::npos) << table;
         EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2) << c.shown;
     }
 }
@@ -153,6 +154,59 @@ TEST(BatchSummaryTest, TheTableOfTheTsvIsTheTableOfItsRows) {
     std::ostringstream empty;
     writeSummaryTableOfTsv(formatSummaryTsv({}), empty);
     EXPECT_EQ(empty.str(), formatSummaryTable({}));
+}
+
+}  // namespace
+}  // namespace molframe
+
+namespace molframe {
+namespace {
+
+/// The characters of a line on a terminal: UTF-8 continuation bytes take none.
+std::size_t charactersOf(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::vector<std::string> tableLinesOf(const ConsoleTable& table) {
+    std::ostringstream out;
+    writeSummaryTableOfTsv(formatSummaryTsv(rows), out, table);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// On a terminal no line passes its width: the last column is cut first, then the columns
+// before it are left out from the right, the file, formula and status kept longest.
+TEST(BatchSummaryTest, TableFitsTheWidthOfTheTerminal) {
+    const std::vector<std::string> whole = tableLinesOf({});
+    ASSERT_EQ(whole.size(), 4u);
+    for (const std::size_t width : {200u, 120u, 80u, 60u, 50u}) {
+        const std::vector<std::string> lines = tableLinesOf({true, width});
+        ASSERT_EQ(lines.size(), whole.size()) << width;
+        for (const std::string& line : lines) {
+            EXPECT_LE(charactersOf(line), width) << width << ": " << line;
+        }
+        EXPECT_TRUE(lines[0].starts_with("file ")) << width << ": " << lines[0];
+        EXPECT_NE(lines[0].find(" status"), std::string::npos) << width << ": " << lines[0];
+        EXPECT_NE(lines[3].find(" import-failed"), std::string::npos) << width;
+        EXPECT_NE(lines[1].find(" C9 H8 O "), std::string::npos) << width;
+    }
+    // Wide enough for the whole table: as without a width.
+    EXPECT_EQ(tableLinesOf({true, charactersOf(whole[2])}), whole);
+    // One character less: the last column is cut, its last character "…".
+    const std::vector<std::string> cut = tableLinesOf({true, charactersOf(whole[2]) - 1});
+    EXPECT_EQ(cut[2], whole[2].substr(0, whole[2].size() - 2) + "\u2026");
+    EXPECT_EQ(cut[1], whole[1]);
+    // Narrow: the numbers go before the file's identity does.
+    const std::vector<std::string> narrow = tableLinesOf({true, 60});
+    EXPECT_EQ(narrow[0].find("NPR1"), std::string::npos) << narrow[0];
+}
+
+TEST(BatchSummaryTest, QuietShowsNoTable) {
+    EXPECT_TRUE(tableLinesOf({false, 0}).empty());
 }
 
 }  // namespace

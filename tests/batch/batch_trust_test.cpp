@@ -37,8 +37,14 @@ std::string corpusFile(const std::string& name) {
     return molframe::test::corpusPath(name).string();
 }
 
+/// A batch of the asymmetric units (one row and one result pair per file) unless --molecules
+/// is given, or a merge.
 ProcessResult runBatch(const std::vector<std::string>& args, const fs::path& folder) {
-    return molframe::test::runProgram(batchProgram, args, folder);
+    std::vector<std::string> arguments = args;
+    const bool asymmetricUnits = std::find(args.begin(), args.end(), "--molecules") == args.end() &&
+                                 (args.empty() || args[0] != "--merge");
+    if (asymmetricUnits) arguments.insert(arguments.begin(), "--asymmetric-unit");
+    return molframe::test::runProgram(batchProgram, arguments, folder);
 }
 
 /// Every regular file under a folder by its path in it, with its text.
@@ -110,9 +116,9 @@ TEST(BatchLockTest, ASecondBatchWaitsAndEveryRowAgreesWithItsFiles) {
     EXPECT_EQ(refused.err,
               "molframe-batch: out: another batch is writing in this folder (--no-wait)\n");
 
-    std::vector<std::string> argsA = {"-j", "1", "-o", "out"};
+    std::vector<std::string> argsA = {"--asymmetric-unit", "-j", "1", "-o", "out"};
     argsA.insert(argsA.end(), a.begin(), a.end());
-    std::vector<std::string> argsB = {"-j", "1", "-o", "out"};
+    std::vector<std::string> argsB = {"--asymmetric-unit", "-j", "1", "-o", "out"};
     argsB.insert(argsB.end(), b.begin(), b.end());
     BackgroundProgram first(batchProgram, argsA, dir.path());
     BackgroundProgram second(batchProgram, argsB, dir.path());
@@ -126,8 +132,9 @@ TEST(BatchLockTest, ASecondBatchWaitsAndEveryRowAgreesWithItsFiles) {
         "molframe-batch: out: another batch is writing in this folder; waiting for it to end\n";
     EXPECT_EQ(endA.status, 0) << endA.err;
     EXPECT_EQ(endB.status, 0) << endB.err;
-    EXPECT_EQ(endA.err, waiting);
-    EXPECT_EQ(endB.err, waiting);
+    // Then each batch's closing line.
+    EXPECT_TRUE(endA.err.starts_with(waiting + "molframe-batch: 2 files, ")) << endA.err;
+    EXPECT_TRUE(endB.err.starts_with(waiting + "molframe-batch: 2 files, ")) << endB.err;
 
     // Each batch alone, for its console table and the folder it leaves.
     std::map<std::string, std::map<std::string, std::string>> alone;
@@ -170,7 +177,7 @@ TEST(BatchLockTest, TemporariesOfAKilledBatchAreGoneAfterTheNextRun) {
 
     const ProcessResult next =
         runBatch({"--molecules", "-o", "out", corpusFile("cod-2016949.cif")}, dir.path());
-    EXPECT_EQ(next.status, 1);  // a network row
+    EXPECT_EQ(next.status, 0) << next.err;  // a network row is a result
     EXPECT_EQ(temporariesUnder(dir.path() / "out"), std::vector<std::string>{});
     EXPECT_TRUE(dir.exists("out/summary.tsv"));
 }
@@ -216,7 +223,7 @@ TEST_P(BatchForgedRecordTest, IsRunAgainAndNothingIsWrittenOutside) {
     const ProcessResult again = runBatch(resumed, dir.path());
     EXPECT_EQ(again.status, 0);
     const std::vector<std::string> lines = linesOf(again.err);
-    ASSERT_EQ(lines.size(), 2u) << again.err;
+    ASSERT_EQ(lines.size(), 3u) << again.err;  // then the closing line
     EXPECT_TRUE(lines[0].starts_with("molframe-batch: out/.records/x: run again: ")) << lines[0];
     EXPECT_EQ(lines[1],
               "molframe-batch: resumed: 1 reused, 1 run again: 1 whose record did not check out");

@@ -64,10 +64,10 @@ TEST(CifRunTest, ZeroWithoutMantissaDigitsOrUnderflowingReadsAsThePlainZero) {
               "   1    0.12345   0.00000  -0.00000    O1   O   ");
     EXPECT_EQ(corners.read("at.dat"), plain.read("at.dat"));
     EXPECT_EQ(corners.read("mc.xyz"), plain.read("mc.xyz"));
-    EXPECT_EQ(plainRun.err, "");
-    EXPECT_EQ(cornerRun.err,
-              "Note: The following floating-point exceptions are signalling: "
-              "IEEE_UNDERFLOW_FLAG\n");
+    EXPECT_TRUE(plainRun.err.empty() || plainRun.err == test::mirrorImageWarning) << plainRun.err;
+    EXPECT_EQ(cornerRun.err, plainRun.err +
+                                 "Note: The following floating-point exceptions are signalling: "
+                                 "IEEE_UNDERFLOW_FLAG\n");
 }
 
 // Values beyond single precision are +-Infinity, not what a narrower width reads of them.

@@ -25,7 +25,7 @@ TEST(WholeRun, TracedStructureGivesTheCheckedReportAndXyzFile) {
     const test::ProcessResult result = runMolframeIn(scratch.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, test::mirrorImageWarning);  // its axes are a left-handed set
     EXPECT_EQ(scratch.read("at.dat"), readFile(sourcePath("tests/data/traced/expected-at.dat")));
     EXPECT_EQ(scratch.read("mc.xyz"), readFile(sourcePath("tests/data/traced/expected-mc.xyz")));
 }
@@ -46,7 +46,8 @@ TEST(WholeRun, RepeatedRunsAndArgumentsChangeNothingAndOldOutputIsCut) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(
         result.err,
-        "molframe: arguments ignored (molframe takes none but --right-handed): -o other.dat\n");
+        "molframe: arguments ignored (molframe takes none but --right-handed): -o other.dat\n" +
+            test::mirrorImageWarning);
     EXPECT_EQ(second.read("at.dat"), first.read("at.dat"));
     EXPECT_EQ(second.read("mc.xyz"), first.read("mc.xyz"));
     EXPECT_FALSE(second.exists("other.dat"));

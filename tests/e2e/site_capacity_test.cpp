@@ -36,7 +36,9 @@ TEST(SiteCapacity, RowsBeyondTheThreeHundredthAreLeftOutWithAWarning) {
     first300.write("kesp.dat", selectAll);
     const test::ProcessResult reference = runMolframeIn(first300.path());
     ASSERT_EQ(reference.status, 0);
-    EXPECT_EQ(reference.err, "");
+    // Nothing to say but, where the frame is left-handed, that mc.xyz is a mirror image.
+    const std::string mirror = reference.err;
+    EXPECT_TRUE(mirror.empty() || mirror == test::mirrorImageWarning) << mirror;
 
     const struct {
         int rows;
@@ -54,7 +56,8 @@ TEST(SiteCapacity, RowsBeyondTheThreeHundredthAreLeftOutWithAWarning) {
         const test::ProcessResult run = runMolframeIn(more.path());
         EXPECT_EQ(run.status, 0) << c.rows;
         EXPECT_EQ(run.err, "molframe: at.cif: the atom-site loop has " + c.warning +
-                               " left out (molframe-batch and the Python module read every row)\n");
+                               " left out (molframe-batch and the Python module read every row)\n" +
+                               mirror);
         EXPECT_EQ(more.read("at.dat"), first300.read("at.dat")) << c.rows;
         EXPECT_EQ(more.read("mc.xyz"), first300.read("mc.xyz")) << c.rows;
     }

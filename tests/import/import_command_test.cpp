@@ -424,6 +424,7 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
     dir.write("nocell.cif", "data_n\n_cell_length_a 5\n_cell_length_b 5\n" + sitesWithoutTypes);
     dir.write("nosites.cif", "data_s\n_cell_length_a 5\n");
     dir.write("hw.cif", halfAndWater);
+    std::filesystem::create_directory(dir.path() / "empty");
     dir.write("chain.cif",
               "data_c\n" + molframe::test::cellLines({"2.6", "10", "10", "90", "90", "90"}) +
                   "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n" + molframe::test::atomSiteColumns() +
@@ -455,7 +456,7 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
 
 const std::string usageLine =
     "usage: molframe-import [--block NAME] [--kesp all] [--molecule largest|N|all] "
-    "[--keep-type-symbols] INPUT.cif [-o OUTPUT]\n";
+    "[--keep-type-symbols] [--files-from LIST] INPUT... [-o OUTPUT]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportFailureTest,
@@ -463,7 +464,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missingFile",
                     {"--kesp", "all", "none.cif"},
                     "molframe-import: none.cif: cannot read: No such file or directory\n"},
-        FailureCase{"folder", {"."}, "molframe-import: .: cannot read: not a regular file\n"},
+        FailureCase{"folderWithoutStructures",
+                    {"empty"},
+                    "molframe-import: no structure files (*.cif, *.cif.gz) in the folders and "
+                    "lists given\n"},
         FailureCase{"syntaxError",
                     {"--kesp", "all", "broken.cif"},
                     "molframe-import: broken.cif:3:1: Wrong number of values in the loop\n"},
@@ -513,9 +517,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--kesp", "all", corpus("cod-2016949.cif"), "-o", "no/at.cif"},
                     "molframe-import: no/at.cif: cannot write: the folder no does not exist\n"},
         FailureCase{"noInput", {}, "molframe-import: no input file\n" + usageLine},
-        FailureCase{"twoInputs",
-                    {"a.cif", "b.cif"},
-                    "molframe-import: more than one input file (a.cif, b.cif)\n" + usageLine},
+        FailureCase{"severalToStandardOutput",
+                    {"hw.cif", "chain.cif", "-o", "-"},
+                    "molframe-import: several structures are written to a folder (-o FOLDER), "
+                    "not to standard output\n"},
+        FailureCase{"listThatCannotBeRead",
+                    {"--files-from", "list.txt"},
+                    "molframe-import: list.txt: cannot read: No such file or directory\n"},
         FailureCase{"kespOtherThanAll",
                     {"--kesp", "5", "a.cif"},
                     "molframe-import: --kesp takes only \"all\", not \"5\"\n" + usageLine},

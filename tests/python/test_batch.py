@@ -45,7 +45,7 @@ def assert_rows_equal_summary(rows, summary):
 
 @pytest.mark.parametrize("molecules", [False, True], ids=["asymmetric unit", "molecules"])
 def test_rows_equal_molframe_batch_summary_field_for_field(molecules, tmp_path):
-    options = ["--molecules"] if molecules else []
+    options = ["--molecules"] if molecules else ["--asymmetric-unit"]
     summary = molframe.batch([str(p) for p in CORPUS], molecules=molecules, jobs=2)
     assert_rows_equal_summary(summary.rows, tool_summary(tmp_path, *options))
 
@@ -145,14 +145,14 @@ def test_bad_arguments(name, arguments, error, message):
 
 def test_selection_for_every_structure_is_that_of_molframe_batch(tmp_path):
     example = next(p for p in EXAMPLES if p.name == "dk-ml7-66")
-    tool = run_tool("molframe-batch", "--kesp", example / "kesp.dat", "-o", tmp_path / "out",
-                    example / "at.cif")
+    tool = run_tool("molframe-batch", "--asymmetric-unit", "--kesp", example / "kesp.dat",
+                    "-o", tmp_path / "out", example / "at.cif")
     assert tool.returncode == 0, tool.stderr
-    row = molframe.batch([example / "at.cif"], selection=example / "kesp.dat")[0]
+    row = molframe.batch([example / "at.cif"], molecules=False, selection=example / "kesp.dat")[0]
     with open(tmp_path / "out" / "summary.tsv", newline="") as summary:
         line = next(csv.DictReader(summary, delimiter="\t", quoting=csv.QUOTE_NONE))
     assert [row["VL"], row["VS"], row["VV"]] == [float(line[k]) for k in ("VL", "VS", "VV")]
-    assert row["VL"] != molframe.batch([example / "at.cif"])[0]["VL"]
+    assert row["VL"] != molframe.batch([example / "at.cif"], molecules=False)[0]["VL"]
 
 
 @pytest.mark.skipif(not HAVE_PANDAS, reason="pandas is not installed")

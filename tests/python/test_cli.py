@@ -22,8 +22,9 @@ def test_help_is_the_usage_on_standard_output_with_status_0(tool, option):
 
 
 @pytest.mark.parametrize("tool", COMPANIONS)
-def test_version_is_molframes(tool):
-    shown = run_tool(tool, "--version")
+@pytest.mark.parametrize("option", ["--version", "-V"])
+def test_version_is_molframes(tool, option):
+    shown = run_tool(tool, option)
     assert (shown.returncode, shown.stderr) == (0, "")
     assert shown.stdout == f"{tool} {molframe_version()}\n"
 

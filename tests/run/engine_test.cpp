@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame/frame_handedness.hpp"
 #include "record/stop.hpp"
 #include "support/cif_text.hpp"
 #include "support/scratch.hpp"
@@ -53,6 +54,9 @@ TEST(Engine, GivesWhatTheFolderRunWrites) {
         EXPECT_TRUE(result.report.written && result.xyz.written) << folder;
         std::string printed;
         for (const std::string& warning : result.warnings) printed += "molframe: " + warning + "\n";
+        // The folder run says when the mc.xyz it writes is a mirror image; the engine's
+        // caller decides what to say of it.
+        if (isLeftHanded(result.data->axes)) printed += test::mirrorImageWarning;
         if (!result.stopNote.empty()) printed += result.stopNote + "\n";
         EXPECT_EQ(printed, run.err) << folder;
     }
@@ -92,7 +96,8 @@ TEST(Engine, ReadsEveryAtomRowUnlessGivenMolframesLimit) {
     const test::ProcessResult run = test::runMolframeIn(scratch.path());
     EXPECT_EQ(first300.report.text, scratch.read("at.dat"));
     EXPECT_EQ(first300.xyz.text, scratch.read("mc.xyz"));
-    EXPECT_EQ(run.err, "molframe: " + first300.warnings[0] + "\n");
+    EXPECT_EQ(run.err, "molframe: " + first300.warnings[0] + "\n" +
+                           (isLeftHanded(first300.data->axes) ? test::mirrorImageWarning : ""));
 }
 
 TEST(Engine, FailureKeepsTheRecordsWrittenBeforeIt) {

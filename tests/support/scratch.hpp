@@ -70,6 +70,12 @@ class BackgroundProgram {
 /// The processes whose parent is the given one, from /proc.
 std::vector<pid_t> childProcesses(pid_t parent);
 
+/// The line molframe adds to its standard error when the "mc.xyz" it writes is the mirror image
+/// of the molecule (a left-handed frame, without --right-handed).
+inline const std::string mirrorImageWarning =
+    "molframe: mc.xyz is the mirror image of the molecule; --right-handed gives the molecule "
+    "itself\n";
+
 /// Runs the built molframe in the folder.
 ProcessResult runMolframeIn(const std::filesystem::path& folder,
                             const std::vector<std::string>& arguments = {});
