@@ -136,12 +136,16 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
     return result;
 }
 
-/// The asymmetric unit as molframe-import writes it by default, run as one row.
+/// The asymmetric unit as molframe-import writes it by default, run as one row; its diagnostic
+/// says what the file's formula sum does not agree with.
 std::vector<RowResult> runAsymmetricUnit(const std::string& input, const std::string& text,
                                          const std::optional<std::string>& selection,
                                          bool legacyFrame) {
     const ImportedAsymmetricUnit unit = importAsymmetricUnit(text, input, std::nullopt, false);
-    return {runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes, legacyFrame)};
+    RowResult result =
+        runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes, legacyFrame);
+    result.row.diagnostic = joinedRemarks({unit.contentCheck.difference, result.row.diagnostic});
+    return {std::move(result)};
 }
 
 /// Every distinct network and molecule as molframe-import --molecule finds them: a network row
