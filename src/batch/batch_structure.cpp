@@ -145,6 +145,7 @@ std::vector<RowResult> runAsymmetricUnit(const std::string& input, const std::st
     RowResult result =
         runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes, legacyFrame);
     result.row.diagnostic = joinedRemarks({unit.contentCheck.difference, result.row.diagnostic});
+    result.row.contentCheck = unit.contentCheck.word;
     return {std::move(result)};
 }
 
@@ -163,10 +164,13 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
     checks.push_back(imported.contentCheck.difference);
     const std::string moiety = joinedRemarks(checks);
     std::vector<RowResult> rows;
-    for (const Network& network : imported.networks) {
+    for (std::size_t k = 0; k < imported.networks.size(); ++k) {
+        const Network& network = imported.networks[k];
         rows.push_back(
             failedRow(input, RowStatus::network, joinedRemarks({network.description, moiety})));
         rows.back().row.formula = network.formula;
+        rows.back().row.moietyCheck = imported.networkMoietyChecks[k];
+        rows.back().row.contentCheck = imported.contentCheck.word;
     }
     for (std::size_t k = 0; k < imported.molecules.size(); ++k) {
         const MoleculeFile& molecule = imported.molecules[k];
@@ -174,6 +178,8 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
                                      imported.notes, legacyFrame);
         SummaryRow& row = result.row;
         row.molecule = std::to_string(k + 1);
+        row.moietyCheck = molecule.moietyCheck;
+        row.contentCheck = imported.contentCheck.word;
         if (row.succeeded()) {
             if (!molecule.disorder.empty()) row.status = RowStatus::disordered;
             row.diagnostic = joinedRemarks({moleculeRemarks(molecule), moiety, row.diagnostic});
