@@ -40,7 +40,9 @@ TEST(CheckColumnsTest, EachRowSaysWhatTheFilesFormulasSayOfIt) {
     ASSERT_FALSE(chain.empty());
     EXPECT_EQ(chain.front(), "C18 H21 Gd N3 O12 P3 network agrees agrees");
     // The asymmetric unit is no molecule to compare with the moiety formula; the cell is.
-    EXPECT_EQ(checkedRows("cod-2001826.cif", false).front().substr(11), "ok - differs");
+    const std::vector<std::string> unit = checkedRows("cod-2001826.cif", false);
+    ASSERT_EQ(unit.size(), 1u);
+    EXPECT_TRUE(unit[0].ends_with(" ok - differs")) << unit[0];
 }
 
 TEST(CheckColumnsTest, TheDifferencesAreInTheDiagnostic) {
