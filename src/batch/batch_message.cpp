@@ -35,10 +35,10 @@ bool takeField(std::string_view& message, std::string& field) {
 /// The text columns of a row and its two result texts, in the order of the message.
 template <class Row, class Result>
 auto fieldsOf(Row& row, Result& result) {
-    const std::array named{&row.file,       &row.molecule,   &row.formula,    &row.atoms,
-                           &row.extents[0], &row.extents[1], &row.extents[2], &row.diagnostic,
-                           &row.results,    &row.note,       &row.handedness, &result.report,
-                           &result.xyz};
+    const std::array named{&row.file,         &row.molecule,   &row.formula,    &row.atoms,
+                           &row.extents[0],   &row.extents[1], &row.extents[2], &row.diagnostic,
+                           &row.results,      &row.note,       &row.handedness, &row.moietyCheck,
+                           &row.contentCheck, &result.report,  &result.xyz};
     std::array<typename decltype(named)::value_type, named.size() + descriptorCount> fields{};
     std::copy(named.begin(), named.end(), fields.begin());
     for (std::size_t k = 0; k < descriptorCount; ++k) {

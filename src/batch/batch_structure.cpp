@@ -140,12 +140,17 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
     return result;
 }
 
-/// The asymmetric unit as molframe-import writes it by default, run as one row.
+/// The asymmetric unit as molframe-import writes it by default, run as one row; its diagnostic
+/// says what the file's formula sum does not agree with.
 std::vector<RowResult> runAsymmetricUnit(const std::string& input, const std::string& text,
                                          const std::optional<std::string>& selection,
                                          bool legacyFrame) {
     const ImportedAsymmetricUnit unit = importAsymmetricUnit(text, input, std::nullopt, false);
-    return {runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes, legacyFrame)};
+    RowResult result =
+        runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes, legacyFrame);
+    result.row.diagnostic = joinedRemarks({unit.contentCheck.difference, result.row.diagnostic});
+    result.row.contentCheck = unit.contentCheck.word;
+    return {std::move(result)};
 }
 
 /// Every distinct network and molecule as molframe-import --molecule finds them: a network row
@@ -163,10 +168,13 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
     checks.push_back(imported.contentCheck.difference);
     const std::string moiety = joinedRemarks(checks);
     std::vector<RowResult> rows;
-    for (const Network& network : imported.networks) {
+    for (std::size_t k = 0; k < imported.networks.size(); ++k) {
+        const Network& network = imported.networks[k];
         rows.push_back(
             failedRow(input, RowStatus::network, joinedRemarks({network.description, moiety})));
         rows.back().row.formula = network.formula;
+        rows.back().row.moietyCheck = imported.networkMoietyChecks[k];
+        rows.back().row.contentCheck = imported.contentCheck.word;
     }
     for (std::size_t k = 0; k < imported.molecules.size(); ++k) {
         const MoleculeFile& molecule = imported.molecules[k];
@@ -174,6 +182,8 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
                                      imported.notes, legacyFrame);
         SummaryRow& row = result.row;
         row.molecule = std::to_string(k + 1);
+        row.moietyCheck = molecule.moietyCheck;
+        row.contentCheck = imported.contentCheck.word;
         if (row.succeeded()) {
             if (!molecule.disorder.empty()) row.status = RowStatus::disordered;
             row.diagnostic = joinedRemarks({moleculeRemarks(molecule), moiety, row.diagnostic});

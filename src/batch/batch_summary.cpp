@@ -17,8 +17,8 @@ namespace {
 // status and the texts.
 constexpr std::array<std::string_view, 8> leadingHeadings = {
     "file", "molecule", "formula", "atoms", "VL", "VS", "VV", "handedness"};
-constexpr std::array<std::string_view, 4> trailingHeadings = {"status", "results", "diagnostic",
-                                                              "note"};
+constexpr std::array<std::string_view, 6> trailingHeadings = {
+    "status", "moiety_check", "content_check", "results", "diagnostic", "note"};
 constexpr std::size_t firstDescriptor = leadingHeadings.size();
 constexpr std::size_t columnCount =
     leadingHeadings.size() + descriptorCount + trailingHeadings.size();
@@ -41,13 +41,18 @@ constexpr std::array<bool, columnCount> numeric = [] {
     return right;
 }();
 
-/// The console shows of the descriptors the box and NPR1, NPR2; summary.tsv has them all.
+/// The console shows of the descriptors the box and NPR1, NPR2, and not the two checks (the
+/// diagnostic says what differs); summary.tsv has them all.
 constexpr std::array<bool, columnCount> onConsole = [] {
     std::array<bool, columnCount> shown{};
     shown.fill(true);
     for (std::size_t k = 0; k < descriptorCount; ++k) {
         const std::string_view name = descriptorNames[k];
         shown[firstDescriptor + k] = name.starts_with("box_") || name.starts_with("NPR");
+    }
+    for (std::size_t c = 0; c < trailingHeadings.size(); ++c) {
+        const std::string_view name = trailingHeadings[c];
+        if (name.ends_with("_check")) shown[columnCount - trailingHeadings.size() + c] = false;
     }
     return shown;
 }();
@@ -66,8 +71,8 @@ Cells cellsOf(const SummaryRow& row) {
     std::size_t c = 0;
     for (const std::string* text : leading) cells[c++] = *text;
     for (const std::string& text : row.descriptors) cells[c++] = text;
-    for (const std::string& text :
-         {std::string(statusWord(row.status)), row.results, row.diagnostic, row.note}) {
+    for (const std::string& text : {std::string(statusWord(row.status)), row.moietyCheck,
+                                    row.contentCheck, row.results, row.diagnostic, row.note}) {
         cells[c++] = text;
     }
     return cells;

@@ -53,6 +53,13 @@ struct SummaryRow {
     /// The size and shape descriptors in the order of descriptorNames, as descriptorText
     /// writes them; "" for one that is missing
     std::array<std::string, descriptorCount> descriptors = {};
+    /// What the file's moiety formula says of the row's formula (column moiety_check, after
+    /// status): "agrees", "differs", "not understood", or "" when the file states none or the
+    /// row is the asymmetric unit's
+    std::string moietyCheck = "";
+    /// What the unit cell's content says of the file's formula sum times Z (content_check):
+    /// "agrees", "differs", or "" when the file states neither or could not be read
+    std::string contentCheck = "";
     bool succeeded() const { return status == RowStatus::ok; }
     /// The row's input did not go through (isFailure).
     bool failed() const { return isFailure(status); }

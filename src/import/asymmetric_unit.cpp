@@ -15,7 +15,9 @@ ImportedAsymmetricUnit importAsymmetricUnit(std::string_view cifText, const std:
     if (!keepTypeSymbols) {
         if (auto note = writeElementSymbols(structure)) structure.notes.push_back(*note);
     }
-    return {formatStructureFile(structure), structure.sites.size(), std::move(structure.notes)};
+    ContentCheck content = contentCheckOf(structure);
+    return {formatStructureFile(structure), structure.sites.size(), std::move(structure.notes),
+            std::move(content)};
 }
 
 }  // namespace molframe

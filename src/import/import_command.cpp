@@ -248,6 +248,9 @@ void planAsymmetricUnit(const ImportOptions& options, const std::string& text, P
     const ImportedAsymmetricUnit unit =
         importAsymmetricUnit(text, options.input, options.block, options.keepTypeSymbols);
     printNotes(err, options.input, unit.notes);
+    if (!unit.contentCheck.difference.empty()) {
+        printNotes(err, options.input, {unit.contentCheck.difference});
+    }
     if (auto note = sitesBeyondCapacityNote(unit.atoms)) printNotes(err, options.input, {*note});
     planStructure(options, options.output, unit.structureFile, unit.atoms, plan);
 }

@@ -5,8 +5,6 @@
 #include "import/number_text.hpp"
 #include "import/structure_layout.hpp"
 #include "structure/close_pairs.hpp"
-#include "structure/crystal_cell.hpp"
-#include "structure/crystal_symmetry.hpp"
 #include "structure/element_symbols.hpp"
 #include "structure/moiety_formula.hpp"
 
@@ -80,14 +78,7 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
         if (auto note = writeElementSymbols(structure)) imported.notes.push_back(*note);
     }
     CrystalMolecules found = findMolecules(structure, sourceName, stop);
-    {
-        std::vector<std::string> unused;  // findMolecules said all there is to say of these
-        const gemmi::UnitCell cell = crystalCell(structure, sourceName);
-        imported.contentCheck = checkContent(
-            structure, cellContent(structure, cell,
-                                   spaceGroupOperations(structure.symmetry, cell.alpha, cell.gamma,
-                                                        sourceName, unused)));
-    }
+    imported.contentCheck = contentCheckOf(structure);
     imported.notes.insert(imported.notes.end(), found.notes.begin(), found.notes.end());
     imported.networks = found.networks;
     std::vector<FoundFormula> formulas;

@@ -29,7 +29,9 @@ const std::vector<std::string> columnNames = [] {
     std::vector<std::string> names = {"file", "molecule", "formula", "atoms",
                                       "VL",   "VS",       "VV",      "handedness"};
     for (const std::string_view name : descriptorNames) names.emplace_back(name);
-    for (const char* name : {"status", "diagnostic", "note"}) names.emplace_back(name);
+    for (const char* name : {"status", "moiety_check", "content_check", "diagnostic", "note"}) {
+        names.emplace_back(name);
+    }
     return names;
 }();
 
@@ -63,6 +65,8 @@ py::dict rowDict(const SummaryRow& row) {
         dict[py::str(std::string(descriptorNames[k]))] = realOrNone(row.descriptors[k]);
     }
     dict["status"] = pythonText(statusWord(row.status));
+    dict["moiety_check"] = pythonText(row.moietyCheck);
+    dict["content_check"] = pythonText(row.contentCheck);
     dict["diagnostic"] = pythonText(row.diagnostic);
     dict["note"] = pythonText(row.note);
     return dict;
@@ -202,14 +206,14 @@ default every atom is selected. legacy_frame: the axes with the eigensolver's si
 molframe has them; by default a left-handed set gets VV reversed, as molframe --right-handed
 does.
 Each row holds the fields of molframe-batch's summary (file, molecule, formula, atoms, VL, VS,
-VV, handedness, the size and shape descriptors span_VL ... asphericity, status, diagnostic,
-note): a file that cannot be read, imported or run is a row with its status ("import-failed",
-"run-failed", "crashed") and diagnostic, never an exception. A network is a row of its own
-(its formula, status "network") beside the rows of the molecules in its pores, and a molecule
-that still holds alternative positions of disorder is "disordered" (its numbers all the same;
-the diagnostic names the closest pair). Warnings and notes are in the diagnostic column, not
-raised as warnings. TypeError for a jobs that is no int, ValueError for one below 1 and for a
-path holding a NUL byte.
+VV, handedness, the size and shape descriptors span_VL ... asphericity, status, moiety_check,
+content_check, diagnostic, note): a file that cannot be read, imported or run is a row with its
+status ("import-failed", "run-failed", "crashed") and diagnostic, never an exception. A network
+is a row of its own (its formula, status "network") beside the rows of the molecules in its
+pores, and a molecule that still holds alternative positions of disorder is "disordered" (its
+numbers all the same; the diagnostic names the closest pair). Warnings and notes are in the
+diagnostic column, not raised as warnings. TypeError for a jobs that is no int, ValueError for
+one below 1 and for a path holding a NUL byte.
 
 >>> import molframe
 >>> summary = molframe.batch(["tests/data/corpus/cod-1000000.cif", "tests/data/corpus/cod-1000004.cif"])
@@ -223,7 +227,9 @@ constexpr const char* summaryDoc =
 Keys: file, molecule (int, None for the whole file), formula, atoms (int), VL, VS, VV (float,
 None when unknown), handedness ("right", "left", "" without results), span_VL, span_VS,
 span_VV, box_VL, box_VS, box_VV, Rg, PMI1, PMI2, PMI3, NPR1, NPR2, asphericity (float, None
-when missing; see Result.descriptors), status, diagnostic, note. to_pandas() gives them as a pandas.DataFrame.
+when missing; see Result.descriptors), status, moiety_check and content_check ("agrees",
+"differs", "" when the file states nothing; "not understood" for a moiety formula that cannot
+be read), diagnostic, note. to_pandas() gives them as a pandas.DataFrame.
 
 >>> import molframe
 >>> summary = molframe.batch(["examples/dk-ml7-66/at.cif", "no-such.cif"], jobs=2)

@@ -29,6 +29,9 @@ ImportOutcome runImport(const ImportRequest& request, const ImportStop& stop) {
             ImportedAsymmetricUnit unit = importAsymmetricUnit(
                 request.text, request.source, request.block, request.keepTypeSymbols);
             for (const std::string& note : unit.notes) outcome.messages.push_back("note: " + note);
+            if (!unit.contentCheck.difference.empty()) {
+                outcome.messages.push_back("note: " + unit.contentCheck.difference);
+            }
             outcome.files.push_back({std::move(unit.structureFile), "", unit.atoms, "", ""});
             return outcome;
         }

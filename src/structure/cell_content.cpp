@@ -9,6 +9,8 @@
 #include <set>
 
 #include "structure/chemical_formula.hpp"
+#include "structure/crystal_cell.hpp"
+#include "structure/crystal_symmetry.hpp"
 #include "structure/element_symbols.hpp"
 
 namespace molframe {
@@ -104,6 +106,19 @@ ContentCheck checkContent(const ImportedStructure& structure, const ElementCount
     return {"differs", "cell content per formula unit (Z = " + std::string(z) + ") " +
                            hillFormulaOfCounts(perUnit) + ", formula sum " +
                            hillFormulaOfCounts(sum)};
+}
+
+ContentCheck contentCheckOf(const ImportedStructure& structure) {
+    if (formulaSumCounts(structure.formulaSum).empty()) return {};
+    try {
+        std::vector<std::string> notes;
+        const gemmi::UnitCell cell = crystalCell(structure, structure.sourceName);
+        const std::vector<gemmi::Op> operations = spaceGroupOperations(
+            structure.symmetry, cell.alpha, cell.gamma, structure.sourceName, notes);
+        return checkContent(structure, cellContent(structure, cell, operations));
+    } catch (const ImportError&) {
+        return {};
+    }
 }
 
 }  // namespace molframe

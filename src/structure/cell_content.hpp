@@ -39,4 +39,9 @@ struct ContentCheck {
 /// The cell's content compared with _cell_formula_units_Z times _chemical_formula_sum.
 ContentCheck checkContent(const ImportedStructure& structure, const ElementCounts& content);
 
+/// checkContent of the structure's own cell content, by the operations of its space group
+/// (crystalCell, spaceGroupOperations, whose notes are not kept); nothing to say ("") when its
+/// cell or symmetry cannot be used.
+ContentCheck contentCheckOf(const ImportedStructure& structure);
+
 }  // namespace molframe

@@ -54,8 +54,8 @@ const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-impor
 
 const std::string summaryHeading =
     "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\thandedness\tspan_VL\tspan_VS\tspan_VV\tbox_VL\t"
-    "box_VS\tbox_VV\tRg\tPMI1\tPMI2\tPMI3\tNPR1\tNPR2\tasphericity\tstatus\tresults\tdiagnostic\t"
-    "note";
+    "box_VS\tbox_VV\tRg\tPMI1\tPMI2\tPMI3\tNPR1\tNPR2\tasphericity\tstatus\tmoiety_check\t"
+    "content_check\tresults\tdiagnostic\tnote";
 
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
@@ -73,7 +73,7 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 struct TsvRow {
     std::string file, molecule, formula, atoms, vl, vs, vv, handedness;
     std::vector<std::string> descriptors;
-    std::string status, results, diagnostic, note;
+    std::string status, moietyCheck, contentCheck, results, diagnostic, note;
 };
 
 /// The rows of a summary.tsv, after checking its heading and column count.
@@ -85,11 +85,11 @@ std::vector<TsvRow> summaryRows(const std::string& tsv) {
     std::vector<TsvRow> rows;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::vector<std::string> f = fieldsOf(lines[k]);
-        EXPECT_EQ(f.size(), 25u) << lines[k];
-        if (f.size() != 25) continue;
+        EXPECT_EQ(f.size(), 27u) << lines[k];
+        if (f.size() != 27) continue;
         rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
                         std::vector<std::string>(f.begin() + 8, f.begin() + 21), f[21], f[22],
-                        f[23], f[24]});
+                        f[23], f[24], f[25], f[26]});
     }
     return rows;
 }

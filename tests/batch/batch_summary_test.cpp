@@ -93,14 +93,14 @@ TEST(BatchSummaryTest, TsvHasAHeadingOneLinePerRowAndEmptyFieldsForTheUnknown) {
     EXPECT_EQ(formatSummaryTsv(rows),
               "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\thandedness\tspan_VL\tspan_VS\t"
               "span_VV\tbox_VL\tbox_VS\tbox_VV\tRg\tPMI1\tPMI2\tPMI3\tNPR1\tNPR2\tasphericity\t"
-              "status\tresults\tdiagnostic\tnote\n"
+              "status\tmoiety_check\tcontent_check\tresults\tdiagnostic\tnote\n"
               "a/cod-2016949.cif\t\tC9 H8 O\t17\t5.12345\t3.00000\t0.00010\tright\t9.1234\t"
               "5.0000\t0.0000\t12.5234\t8.4000\t3.4000\t2.5000\t123.456\t234.567\t345.678\t"
-              "0.357143\t0.678571\t0.25\tok\tcod-2016949\t\t\n"
+              "0.357143\t0.678571\t0.25\tok\t\t\tcod-2016949\t\t\n"
               "b/dk.cif\t\tC H\t2\t1.00000\t0.50000\t0.00000\tleft\t1.0000\t0.0000\t0.0000\t"
-              "3.4000\t2.4000\t2.4000\t0.5000\t0\t6\t6\t0\t1\t1\tok\tdk\t\tNote: The following "
+              "3.4000\t2.4000\t2.4000\t0.5000\t0\t6\t6\t0\t1\t1\tok\t\t\tdk\t\tNote: The following "
               "floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG\n"
-              "broken.cif\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\timport-failed\t\t"
+              "broken.cif\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\timport-failed\t\t\t\t"
               "broken.cif:3:1: Wrong\\tnumber\t\n");
 }
 
