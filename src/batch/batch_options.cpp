@@ -65,6 +65,8 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
             options.legacyFrame = true;
         } else if (arg == "--report") {
             options.report = true;
+        } else if (arg == "--summary-only") {
+            options.summaryOnly = true;
         } else if (arg == "--resume") {
             options.resume = true;
         } else if (arg == "--progress") {
@@ -82,6 +84,11 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
     }
     if (options.inputs.empty()) {
         problem = "no input files";
+        return std::nullopt;
+    }
+    if (options.report && options.summaryOnly) {
+        // The page shows a picture of each structure's results, which are not written.
+        problem = "--report draws the result files that --summary-only does not write";
         return std::nullopt;
     }
     return options;

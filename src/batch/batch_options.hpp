@@ -20,7 +20,9 @@ struct BatchOptions {
     /// --legacy-frame: the axes with the eigensolver's signs, results byte for byte molframe's;
     /// else a left-handed set gets VV reversed, as molframe --right-handed does
     bool legacyFrame = false;
-    bool report = false;    ///< --report: index.html and a picture of each result
+    bool report = false;  ///< --report: index.html and a picture of each result
+    /// --summary-only: summary.tsv and the records, no result file of any structure
+    bool summaryOnly = false;
     bool resume = false;    ///< --resume: structures whose results are current are not run again
     bool progress = false;  ///< --progress: a progress line even when standard error is no terminal
     std::string outputDir = "molframe-out";
@@ -29,8 +31,8 @@ struct BatchOptions {
     std::vector<std::string> inputs;  ///< the structure files, in the order given
 };
 
-/// Reads "[-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] [--resume] [--progress]
-/// [--timeout SECONDS] [-o DIR] INPUT.cif..."; -j
+/// Reads "[-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report | --summary-only]
+/// [--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif..."; -j
 /// defaults to `defaultJobs`; SECONDS is a decimal number (0: no limit), kept to the
 /// millisecond.
 /// std::nullopt and the problem in `problem` on a bad command line.

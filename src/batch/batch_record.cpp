@@ -58,7 +58,8 @@ std::string contentHash(std::string_view text) {
 
 std::string recordKey(std::string_view version, const std::string& input,
                       std::string_view inputText, bool molecules, bool report,
-                      const std::optional<std::string>& selection, bool legacyFrame) {
+                      const std::optional<std::string>& selection, bool legacyFrame,
+                      bool resultFiles) {
     std::string key(firstLineOfRecord);
     key += "version " + std::string(version) + "\n";
     // The input's name is in its rows and diagnostics: another name is another record.
@@ -68,13 +69,15 @@ std::string recordKey(std::string_view version, const std::string& input,
     key += std::string("report ") + (report ? "yes" : "no") + "\n";
     key += "selection " + (selection ? contentHash(*selection) : std::string("every atom")) + "\n";
     key += std::string("frame ") + (legacyFrame ? "legacy" : "right-handed") + "\n";
+    // Rows of a batch that wrote no result files name none: a batch that writes them runs again.
+    if (!resultFiles) key += "result files none\n";
     return key;
 }
 
 std::string recordText(const std::string& key, std::span<const RowResult> rows) {
     std::string text = key;
     for (const RowResult& result : rows) {
-        if (result.row.hasResults())
+        if (!result.row.results.empty())
             text += resultLine(result.row.results, result.report, result.xyz);
     }
     text += rowsLine;

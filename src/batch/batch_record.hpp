@@ -26,12 +26,13 @@ std::string contentHash(std::string_view text);
 
 /// What a structure's results are made from, as the record's first lines: the version, the
 /// input as given and its content's hash, and the options that change its rows or results
-/// (the frame among them).
+/// (the frame among them, and whether result files are written).
 std::string recordKey(std::string_view version, const std::string& input,
                       std::string_view inputText, bool molecules, bool report,
-                      const std::optional<std::string>& selection, bool legacyFrame = false);
+                      const std::optional<std::string>& selection, bool legacyFrame = false,
+                      bool resultFiles = true);
 
-/// The record's text: the key, one line per ok row with the hashes of its two result files
+/// The record's text: the key, one line per row that names result files with their hashes
 /// (their texts are taken from the rows), then the rows as one message of encodeRows.
 std::string recordText(const std::string& key, std::span<const RowResult> rows);
 

@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] "
-    "[--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+    "[--summary-only] [--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
     "       molframe-batch --merge OUT SUMMARY.tsv...";
 
 constexpr const char* help =
@@ -56,6 +56,8 @@ constexpr const char* help =
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
     "                     a map of the shapes and a picture (<name>.svg, its thumbnail in\n"
     "                     thumbnails/) of each structure that went through\n"
+    "  --summary-only     summary.tsv and the records alone: no <name>.dat or <name>.xyz\n"
+    "                     (the results column stays empty); not with --report\n"
     "  --resume           run only the structures whose results in DIR are not current\n"
     "                     (same input content, options and molframe version)\n"
     "  --progress         a progress line every 10 s even when standard error is no\n"
@@ -98,7 +100,9 @@ class Batch {
         const std::string& file = options_.inputs[input];
         // Results that would land on an input: not run (the names of molecules' results are
         // known only after their run).
-        const auto clash = options_.molecules ? std::nullopt : inputInTheWay(stems_[input]);
+        const auto clash = options_.molecules || options_.summaryOnly
+                               ? std::nullopt
+                               : inputInTheWay(stems_[input]);
         if (clash) {
             const RowResult row = {
                 rowWithoutResults(file, RowStatus::writeFailed,
@@ -114,8 +118,9 @@ class Batch {
             placeAll(input, rows);
             return encodeStructure(false, rows, options_.report);
         }
-        const std::string key = recordKey(MOLFRAME_VERSION, file, *text, options_.molecules,
-                                          options_.report, selection_, options_.legacyFrame);
+        const std::string key =
+            recordKey(MOLFRAME_VERSION, file, *text, options_.molecules, options_.report,
+                      selection_, options_.legacyFrame, !options_.summaryOnly);
         const fs::path record = recordPath(options_.outputDir, stems_[input]);
         if (options_.resume) {
             if (const auto rows = currentRows(record, key, options_.outputDir)) {
@@ -149,7 +154,9 @@ class Batch {
         if (!message) {
             workerEnded_ = workerEnded_ || outcome.end != JobEnd::notStarted;
             // No results of an earlier batch stay under the name of a structure that has none.
-            if (options_.molecules) {
+            if (options_.summaryOnly) {
+                // Writes none, and leaves those of an earlier batch as they are.
+            } else if (options_.molecules) {
                 removeMoleculesFrom(input, 1);
             } else {
                 removeResults(resultPaths(options_.outputDir, stems_[input]));
@@ -273,8 +280,10 @@ class Batch {
     }
 
     /// Places every row of the input (place), and with --molecules removes an earlier batch's
-    /// results of molecules beyond those it has now.
+    /// results of molecules beyond those it has now; under --summary-only the rows name no
+    /// results, and no file is touched.
     void placeAll(std::size_t input, std::vector<RowResult>& rows) const {
+        if (options_.summaryOnly) return;
         std::size_t molecules = 0;
         for (RowResult& result : rows) {
             place(input, result);

@@ -573,7 +573,7 @@ TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
     Scratch dir;
     const std::string usage =
         "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] "
-        "[--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+        "[--summary-only] [--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
         "       molframe-batch --merge OUT SUMMARY.tsv...\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-j", "2"}, "molframe-batch: no input files\n" + usage},
