@@ -90,9 +90,12 @@ TEST(ImportCommandTest, NotesGoToStandardErrorAndTheRunSucceeds) {
     const std::string prefix = "molframe-import: " + corpus("cod-9014915.cif") + ": note: ";
     EXPECT_EQ(result.err,
               prefix + "385 of 385 sites without _atom_site_type_symbol: taken from the label\n" +
-                  prefix + "385 sites written; molframe reads the first 300\n");
+                  prefix + "6 sites of symbol Wat read as O (water oxygen)\n" + prefix +
+                  "385 sites written; molframe reads the first 300\n");
     const std::string atCif = dir.read("at.cif");
-    EXPECT_EQ(std::count(atCif.begin(), atCif.end(), '\n'), 1 + 6 + 8 + 385 + 2 + 9);
+    // The water oxygens are O: eight distinct type symbols
+    EXPECT_EQ(std::count(atCif.begin(), atCif.end(), '\n'), 1 + 6 + 8 + 385 + 2 + 8);
+    EXPECT_EQ(atCif.find(" Wa "), std::string::npos);
     EXPECT_EQ(dir.read("kesp.dat"), "\n\n\n\n300 0\n");
 }
 
@@ -379,7 +382,7 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
               "data_c\n" + molframe::test::cellLines({"2.6", "10", "10", "90", "90", "90"}) +
                   "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n" + molframe::test::atomSiteColumns() +
                   "Cu1 Cu 0 0 0\nCl1 Cl 0.5 0.1 0\n");
-    // Cells without a volume: not numbers, not positive, angles that leave the cell flat.
+    // Cells refused: values that are not numbers, not positive, angles that leave the cell flat.
     const molframe::test::CellTexts flatCells[] = {
         {"nan", "10", "10", "90", "90", "90"}, {"10", "inf", "10", "90", "90", "90"},
         {"10", "10", "-10", "90", "90", "90"}, {"10", "10", "10", "150", "150", "150"},
@@ -431,12 +434,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "molframe-import: nocell.cif: data_n: no value for _cell_length_c\n"},
         FailureCase{"notANumberCell",
                     {"flat0.cif"},
-                    "molframe-import: flat0.cif: the cell has no volume, so no molecule can be "
-                    "grown\n"},
+                    "molframe-import: flat0.cif: _cell_length_a \"nan\" is not a number: the cell "
+                    "is refused\n"},
         FailureCase{"infiniteCell",
                     {"flat1.cif"},
-                    "molframe-import: flat1.cif: the cell has no volume, so no molecule can be "
-                    "grown\n"},
+                    "molframe-import: flat1.cif: _cell_length_b \"inf\" is not a number: the cell "
+                    "is refused\n"},
         FailureCase{"negativeCell",
                     {"--kesp", "all", "flat2.cif"},
                     "molframe-import: flat2.cif: the cell has no volume, so no molecule can be "
