@@ -132,12 +132,15 @@ TEST_P(BatchSummaryOnlyTest, WritesTheRowsOfAFullBatchAndNoResultFile) {
     EXPECT_EQ(dir.read("table/summary.tsv"), expected);
     EXPECT_EQ(namedBySummaryOnly, 0u);
 
-    std::vector<std::string> only = {"summary.tsv"};
-    for (const std::string& file : regularFilesUnder(dir.path() / "full/.records")) {
-        only.push_back(".records/" + file);
+    // All the full batch's files but its results: the summary, the records, the lock.
+    std::vector<std::string> only;
+    for (const std::string& file : regularFilesUnder(dir.path() / "full")) {
+        if (!file.starts_with("results/")) only.push_back(file);
     }
-    std::sort(only.begin(), only.end());
-    EXPECT_EQ(only.size(), inputs.size() + 1);
+    EXPECT_EQ(std::count_if(only.begin(), only.end(),
+                            [](const std::string& file) { return file.starts_with(".records/"); }),
+              static_cast<std::ptrdiff_t>(inputs.size()));
+    EXPECT_FALSE(fs::exists(dir.path() / "table/results"));
     EXPECT_EQ(regularFilesUnder(dir.path() / "table"), only);
 }
 

@@ -175,11 +175,57 @@ TEST(ImportMoleculeTest, AllWritesOneFolderPerMoleculeBesideTheOutput) {
     const ProcessResult result =
         runImporter(dir, {"--molecule", "all", "--kesp", "all", "hw.cif", "-o", "run/at.cif"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(namesIn(dir.path() / "run"), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(namesIn(dir.path() / "run"),
+              (std::vector<std::string>{".molframe-molecules", "m1", "m2"}));
     EXPECT_EQ(dir.read("run/m1/at.cif"), wholeMolecule);
     EXPECT_EQ(dir.read("run/m1/kesp.dat"), "\n4 0\n");
     EXPECT_EQ(dir.read("run/m2/at.cif"), water);
     EXPECT_EQ(dir.read("run/m2/kesp.dat"), "\n3 0\n");
+}
+
+// A later --molecule all to the same output with fewer molecules removes the folders of the
+// earlier one beyond them (with what molframe wrote there), and only those it recorded; a
+// folder that holds anything else is named and nothing is written.
+TEST(ImportMoleculeTest, AllRemovesTheFoldersOfAnEarlierImportBeyondItsMolecules) {
+    const std::string latticeNote =
+        "molframe-import: small.cif: note: no symmetry operations and no known space group: "
+        "lattice translations only\n";
+    for (const bool otherFile : {false, true}) {
+        Scratch dir;
+        dir.write("hw.cif", halfAndWater);
+        dir.write("small.cif", smallCif);
+        fs::create_directories(dir.path() / "run/m3");  // the user's own, not the importer's
+        ASSERT_EQ(
+            runImporter(dir, {"--molecule", "all", "--kesp", "all", "hw.cif", "-o", "run/at.cif"})
+                .status,
+            0);
+        dir.write("run/m2/at.dat", "a report of molframe\n");
+        dir.write("run/m2/mc.xyz", "  3\n\n");
+        if (otherFile) dir.write("run/m2/notes.txt", "mine\n");
+        const ProcessResult result =
+            runImporter(dir, {"--molecule", "all", "small.cif", "-o", "run/at.cif"});
+        if (otherFile) {
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.err,
+                      latticeNote +
+                          "molframe-import: the molecule folders run/m2 of an earlier import to "
+                          "run/at.cif hold other files; not replaced (remove them, or write "
+                          "elsewhere)\n");
+            EXPECT_EQ(dir.read("run/m1/at.cif"), wholeMolecule);
+            EXPECT_EQ(
+                namesIn(dir.path() / "run/m2"),
+                (std::vector<std::string>{"at.cif", "at.dat", "kesp.dat", "mc.xyz", "notes.txt"}));
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err,
+                  latticeNote +
+                      "molframe-import: small.cif: note: run/m2 of an earlier import removed: the "
+                      "structure has fewer molecules now\n");
+        EXPECT_EQ(namesIn(dir.path() / "run"),
+                  (std::vector<std::string>{".molframe-molecules", "m1", "m3"}));
+        EXPECT_EQ(namesIn(dir.path() / "run/m1"), (std::vector<std::string>{"at.cif", "kesp.dat"}));
+    }
 }
 
 // A water in the pore of a framework (Si and O along each edge of a small cell), and a
