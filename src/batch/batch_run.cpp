@@ -396,9 +396,8 @@ constexpr const char* lockFileName = ".molframe-batch.lock";
 
 /// Makes the output folder and takes its lock for the whole batch, so that one batch at a
 /// time writes there: waits for another batch holding it (saying so on `err`), or with
-/// --no-wait gives up. Once the lock is held no other batch writes in the folder, so the
-/// temporary files there are those of batches that were killed: they are removed. False with
-/// the problem when the folder cannot be made or locked, or is locked under --no-wait.
+/// --no-wait gives up. False with the problem when the folder cannot be made or locked, or is
+/// locked under --no-wait.
 bool lockOutputFolder(const BatchOptions& options, std::optional<LockFile>& lock, std::ostream& err,
                       std::string& problem) {
     std::error_code code;
@@ -424,16 +423,13 @@ bool lockOutputFolder(const BatchOptions& options, std::optional<LockFile>& lock
             return false;
         }
     }
-    for (const fs::path& folder : batchFolders(options.outputDir)) {
-        molframe::removeLeftTemporaries(folder);
-    }
     return true;
 }
 
-/// Makes the folders of records and results in the output folder (made and locked already) and
-/// takes away an earlier summary, which would no longer match the results; false with the
-/// problem when that cannot be done, or when a folder the batch writes in is a link or no
-/// folder.
+/// Makes the folders of records and results in the output folder (made and locked already),
+/// takes away an earlier summary, which would no longer match the results, and the temporary
+/// files of killed batches; false with the problem when that cannot be done, or when a folder
+/// the batch writes in is a link or no folder.
 bool prepareOutputFolder(const BatchOptions& options, std::string& problem) {
     std::error_code code;
     const fs::path summary = fs::path(options.outputDir) / "summary.tsv";
@@ -460,6 +456,11 @@ bool prepareOutputFolder(const BatchOptions& options, std::string& problem) {
             problem = folder.string() + ": is not a folder (a link is not followed); not used";
             return false;
         }
+    }
+    // With the lock held no other batch writes in these folders: their temporary files are
+    // those of batches that were killed.
+    for (const fs::path& folder : batchFolders(options.outputDir)) {
+        molframe::removeLeftTemporaries(folder);
     }
     return true;
 }
