@@ -112,10 +112,10 @@ class Batch {
     /// written (the parent then only collects rows, so that N workers run N structures at once).
     std::string work(std::size_t input) const {
         const std::string& file = options_.inputs[input];
-        // Results that would land on an input: not run (the names of molecules' results are
-        // known only after their run).
         // Rows made without a look at a record: under --resume as those of no record.
         const Reuse made = options_.resume ? Reuse::noRecord : Reuse::notAsked;
+        // Results that would land on an input: not run (the names of molecules' results are
+        // known only after their run; --summary-only writes none).
         const auto clash = options_.molecules || options_.summaryOnly
                                ? std::nullopt
                                : inputInTheWay(stems_[input]);
@@ -209,11 +209,12 @@ class Batch {
     }
 
     /// Removes what workers ended in the middle of writing (at the time limit, by a stop or a
-    /// crash) left: temporary files in the output folder and its records' folder. Only once no
-    /// worker is left.
+    /// crash) left: temporary files in the output folder and its folders of results and
+    /// records. Only once no worker is left.
     void removeLeftTemporaries() const {
         if (!workerEnded_) return;
         molframe::removeLeftTemporaries(options_.outputDir, summary_.temporary());
+        molframe::removeLeftTemporaries(fs::path(options_.outputDir) / resultFolder);
         molframe::removeLeftTemporaries(fs::path(options_.outputDir) / recordFolder);
     }
 
@@ -550,6 +551,7 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
     }
 
     StopSignals signals;
+    buildIdentity();  // worked out once here, not in every worker
     Batch batch(*options, std::move(inputFiles), std::move(selection));
     ProgressCounts counts{options->inputs.size(), 0, 0, 0};
     ReuseCounts reuses{};
