@@ -78,6 +78,8 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
             options.report = true;
         } else if (arg == "--sdf") {
             options.sdFile = true;
+        } else if (arg == "--summary-only") {
+            options.summaryOnly = true;
         } else if (arg == "--resume") {
             options.resume = true;
         } else if (arg == "--progress") {
@@ -104,6 +106,16 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
     options.molecules = !asymmetricUnit;
     if (options.inputs.empty() && options.filesFrom.empty()) {
         problem = "no input files";
+        return std::nullopt;
+    }
+    if (options.report && options.summaryOnly) {
+        // The page shows a picture of each structure's results, which are not written.
+        problem = "--report draws the result files that --summary-only does not write";
+        return std::nullopt;
+    }
+    if (options.sdFile && options.summaryOnly) {
+        // molecules.sdf is read back from the result files, which are not written.
+        problem = "--sdf reads the result files that --summary-only does not write";
         return std::nullopt;
     }
     // More workers than cores only share them, each holding its memory the while.

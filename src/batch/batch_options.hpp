@@ -24,6 +24,8 @@ struct BatchOptions {
     bool legacyFrame = false;
     bool report = false;    ///< --report: index.html and a picture of each result
     bool sdFile = false;    ///< --sdf: molecules.sdf, every result with bonds and its row
+    /// --summary-only: summary.tsv and the records, no result file of any structure
+    bool summaryOnly = false;
     bool resume = false;    ///< --resume: structures whose results are current are not run again
     bool progress = false;  ///< --progress: a progress line even when standard error is no terminal
     bool quiet = false;     ///< -q, --quiet: no console table on standard output
@@ -43,11 +45,12 @@ struct BatchOptions {
     std::vector<std::string> filesFrom;
 };
 
-/// Reads "[-j N] [--force-jobs] [--kesp FILE] [--asymmetric-unit] [--legacy-frame] [--report]
-/// [--sdf] [--resume] [--no-wait] [--progress] [-q] [--timeout SECONDS] [-o DIR] [--files-from
-/// LIST] INPUT..."; -j defaults to `cores` (1 when it is 0, not known), and an N above a known
-/// count is brought down to it (jobsCapped says so) unless --force-jobs; SECONDS is a decimal
-/// number (0: no limit), kept to the millisecond. No INPUT is needed when a list is given.
+/// Reads "[-j N] [--force-jobs] [--kesp FILE] [--asymmetric-unit] [--legacy-frame]
+/// [--report | --summary-only] [--sdf] [--resume] [--no-wait] [--progress] [-q] [--timeout
+/// SECONDS] [-o DIR] [--files-from LIST] INPUT..."; -j defaults to `cores` (1 when it is 0, not
+/// known), and an N above a known count is brought down to it (jobsCapped says so) unless
+/// --force-jobs; SECONDS is a decimal number (0: no limit), kept to the millisecond. No INPUT is
+/// needed when a list is given.
 /// std::nullopt and the problem in `problem` on a bad command line.
 std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args, int32_t cores,
                                               std::string& problem);

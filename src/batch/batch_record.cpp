@@ -77,7 +77,7 @@ std::string contentHash(std::string_view text) {
 
 RecordKey recordKey(std::string_view build, const std::string& input, std::string_view inputText,
                     bool molecules, bool report, const std::optional<std::string>& selection,
-                    bool legacyFrame) {
+                    bool legacyFrame, bool resultFiles) {
     RecordKey key;
     key.build = "build " + std::string(build) + "\n";
     // The input's name is in its rows and diagnostics: another name is another record.
@@ -88,13 +88,15 @@ RecordKey recordKey(std::string_view build, const std::string& input, std::strin
     key.options +=
         "selection " + (selection ? contentHash(*selection) : std::string("every atom")) + "\n";
     key.options += std::string("frame ") + (legacyFrame ? "legacy" : "right-handed") + "\n";
+    // Rows of a batch that wrote no result files name none: a batch that writes them runs again.
+    if (!resultFiles) key.options += "result files none\n";
     return key;
 }
 
 std::string recordText(const RecordKey& key, std::span<const RowResult> rows) {
     std::string text = std::string(firstLineOfRecord) + key.build + key.input + key.options;
     for (const RowResult& result : rows) {
-        if (result.row.hasResults()) text += resultLine(result.report, result.xyz);
+        if (!result.row.results.empty()) text += resultLine(result.report, result.xyz);
     }
     text += rowsLine;
     // The texts are in the result files: the record keeps only their hashes.
@@ -106,7 +108,7 @@ std::string recordText(const RecordKey& key, std::span<const RowResult> rows) {
 
 RecordCheck checkRecord(const std::filesystem::path& record, const RecordKey& key,
                         const std::string& input, const std::string& stem,
-                        const std::string& outputDir) {
+                        const std::string& outputDir, bool resultFiles) {
     std::string problem;
     const std::optional<std::string> text = readInputFile(record, problem);
     if (!text) return {Reuse::noRecord, "", {}};
@@ -148,10 +150,11 @@ RecordCheck checkRecord(const std::filesystem::path& record, const RecordKey& ke
             return failed("a row that is not one of this input");
         }
         const std::string name = resultStem(stem, row.molecule);
-        if (row.results != (row.hasResults() ? name : "")) {
+        const bool written = resultFiles && row.hasResults();
+        if (row.results != (written ? name : "")) {
             return failed("a result name that is not its row's");
         }
-        if (!row.hasResults()) continue;
+        if (!written) continue;
         if (withResults == hashes.size()) return failed("a row without the hashes of its results");
         const std::string_view pair = hashes[withResults++];
         const auto paths = resultPaths(outputDir, name);

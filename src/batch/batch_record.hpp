@@ -32,13 +32,14 @@ struct RecordKey {
     std::string options;  ///< the options that change its rows or results (the frame among them)
 };
 
-/// The key of an input under a build identity (buildIdentity()) and options.
+/// The key of an input under a build identity (buildIdentity()) and options; `resultFiles`
+/// false for a batch that writes none (--summary-only).
 RecordKey recordKey(std::string_view build, const std::string& input, std::string_view inputText,
                     bool molecules, bool report, const std::optional<std::string>& selection,
-                    bool legacyFrame = false);
+                    bool legacyFrame = false, bool resultFiles = true);
 
-/// The record's text: the key, one line per row with results holding the hashes of its two
-/// result files (their texts are taken from the rows), the rows as one message of encodeRows,
+/// The record's text: the key, one line per row that names result files holding the hashes of its
+/// two result files (their texts are taken from the rows), the rows as one message of encodeRows,
 /// and a last line with the hash of everything before it.
 std::string recordText(const RecordKey& key, std::span<const RowResult> rows);
 
@@ -65,9 +66,10 @@ struct RecordCheck {
 /// row is one of this input (its file, a molecule number, a recorded status), and every row
 /// with results has them in `outputDir` under the name derived from `stem` (resultStem), with
 /// the hashes recorded. A result name in the record must be that name: no record names a file.
+/// Without `resultFiles` (a batch that writes none) no row may name results.
 RecordCheck checkRecord(const std::filesystem::path& record, const RecordKey& key,
                         const std::string& input, const std::string& stem,
-                        const std::string& outputDir);
+                        const std::string& outputDir, bool resultFiles = true);
 
 /// True when a row of this status is the same on every run of the same input: such rows are
 /// recorded; a crash, a time limit, a stop or a failed write is not, and runs again.

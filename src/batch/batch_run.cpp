@@ -38,8 +38,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--asymmetric-unit] "
-    "[--legacy-frame] [--report] [--sdf] [--resume] [--no-wait] [--progress] [-q] "
-    "[--timeout SECONDS] [-o DIR] [--files-from LIST] INPUT...\n"
+    "[--legacy-frame] [--report | --summary-only] [--sdf] [--resume] [--no-wait] [--progress] "
+    "[-q] [--timeout SECONDS] [-o DIR] [--files-from LIST] INPUT...\n"
     "       molframe-batch --merge OUT SUMMARY.tsv...";
 
 constexpr const char* help =
@@ -71,6 +71,8 @@ constexpr const char* help =
     "                     thumbnail in pictures/thumbnails/) of each structure that went through\n"
     "  --sdf              also molecules.sdf: every structure that went through with the\n"
     "                     bonds molframe finds and its summary row as data items\n"
+    "  --summary-only     summary.tsv and the records alone: no result file of any\n"
+    "                     structure (the results column stays empty); not with --report\n"
     "  --resume           run only the structures whose results in DIR are current: the same\n"
     "                     input, options and build of molframe-batch, checked against their\n"
     "                     records; says how many were reused and why the others ran\n"
@@ -129,8 +131,10 @@ class Batch {
         // Rows made without a look at a record: under --resume as those of no record.
         const Reuse made = options_.resume ? Reuse::noRecord : Reuse::notAsked;
         // Results that would land on an input: not run (the names of molecules' results are
-        // known only after their run).
-        const auto clash = options_.molecules ? std::nullopt : inputInTheWay(stems_[input]);
+        // known only after their run; --summary-only writes none).
+        const auto clash = options_.molecules || options_.summaryOnly
+                               ? std::nullopt
+                               : inputInTheWay(stems_[input]);
         if (clash) {
             const RowResult row = {
                 rowWithoutResults(file, RowStatus::writeFailed,
@@ -146,13 +150,15 @@ class Batch {
             placeAll(input, rows);
             return encodeStructure(made, "", rows, options_.report);
         }
-        const RecordKey key = recordKey(buildIdentity(), file, *text, options_.molecules,
-                                        options_.report, selection_, options_.legacyFrame);
+        const RecordKey key =
+            recordKey(buildIdentity(), file, *text, options_.molecules, options_.report, selection_,
+                      options_.legacyFrame, !options_.summaryOnly);
         const fs::path record = recordPath(options_.outputDir, stems_[input]);
         RecordCheck check;
         check.reuse = Reuse::notAsked;
         if (options_.resume) {
-            check = checkRecord(record, key, file, stems_[input], options_.outputDir);
+            check = checkRecord(record, key, file, stems_[input], options_.outputDir,
+                                !options_.summaryOnly);
             if (check.reuse == Reuse::reused) {
                 return encodeStructure(Reuse::reused, "", check.rows, options_.report);
             }
@@ -188,7 +194,9 @@ class Batch {
         if (!message) {
             workerEnded_ = workerEnded_ || outcome.end != JobEnd::notStarted;
             // No results of an earlier batch stay under the name of a structure that has none.
-            if (options_.molecules) {
+            if (options_.summaryOnly) {
+                // Writes none, and leaves those of an earlier batch as they are.
+            } else if (options_.molecules) {
                 removeMoleculesFrom(input, 1);
             } else {
                 removeResults(resultPaths(options_.outputDir, stems_[input]));
@@ -322,8 +330,10 @@ class Batch {
     }
 
     /// Places every row of the input (place), and with --molecules removes an earlier batch's
-    /// results of molecules beyond those it has now.
+    /// results of molecules beyond those it has now; under --summary-only the rows name no
+    /// results, and no file is touched.
     void placeAll(std::size_t input, std::vector<RowResult>& rows) const {
+        if (options_.summaryOnly) return;
         std::size_t molecules = 0;
         for (RowResult& result : rows) {
             place(input, result);
@@ -456,6 +466,7 @@ bool prepareOutputFolder(const BatchOptions& options, std::string& problem) {
     const fs::path folders[] = {fs::path(options.outputDir) / recordFolder,
                                 fs::path(options.outputDir) / resultFolder};
     for (const fs::path& folder : folders) {
+        if (options.summaryOnly && folder.filename() == resultFolder) continue;
         fs::create_directory(folder, code);
         if (code) {
             problem = folder.string() + ": cannot make the folder: " + code.message();

@@ -1,11 +1,12 @@
 #include "structure/atoms_at_one_place.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "structure/molecules.hpp"
 
@@ -14,17 +15,22 @@ namespace molframe {
 namespace {
 
 /// The images that stand for atoms, by their numbers in the order they were found, in bins of the
-/// cell about sameAtomDistance wide, kept by their bin numbers. Two such images are more than
-/// sameAtomDistance apart, so a bin holds a few at most, however many sites are given at one
-/// place: finding the atom of each image is O(N) for N images.
+/// cell about twice sameAtomDistance wide, kept by their bin numbers. Two such images are more
+/// than sameAtomDistance apart, so a bin holds a few at most, however many sites are given at one
+/// place: finding the atom of each image is O(N) for N images. A point's neighbours lie in the
+/// 8 bins about it (27 for bins narrower than twice the distance, where the cell is small). The
+/// bins that hold images are found by an open-addressing table of their numbers, the images of a
+/// bin chained from it: no allocation per bin.
 class AtomPlaces {
   public:
     explicit AtomPlaces(const gemmi::UnitCell& cell) : cell_(cell) {
         heights_ = {1.0 / cell.ar, 1.0 / cell.br, 1.0 / cell.cr};
         for (std::size_t axis = 0; axis < 3; ++axis) {
-            const double fit = std::floor(heights_[axis] / sameAtomDistance);
+            const double fit = std::floor(heights_[axis] / (2 * sameAtomDistance));
             bins_[axis] = static_cast<int64_t>(std::clamp(fit, 1.0, double{mostBins}));
+            span_[axis] = sameAtomDistance / heights_[axis] * static_cast<double>(bins_[axis]);
         }
+        slots_.assign(std::size_t{1} << slotBits_, Slot{});
     }
 
     /// The lowest number of an image standing for an atom that lies within sameAtomDistance
@@ -34,10 +40,10 @@ class AtomPlaces {
         std::array<int64_t, 3> from{};
         std::array<int64_t, 3> to{};
         for (std::size_t axis = 0; axis < 3; ++axis) {
-            const double fract = point.at(static_cast<int>(axis));
-            const double span = sameAtomDistance / heights_[axis];
-            from[axis] = static_cast<int64_t>(std::floor((fract - span) * bins_[axis]));
-            to[axis] = static_cast<int64_t>(std::floor((fract + span) * bins_[axis]));
+            const double scaled =
+                point.at(static_cast<int>(axis)) * static_cast<double>(bins_[axis]);
+            from[axis] = static_cast<int64_t>(std::floor(scaled - span_[axis]));
+            to[axis] = static_cast<int64_t>(std::floor(scaled + span_[axis]));
         }
         const double reachSquared = sameAtomDistance * sameAtomDistance;
         for (int64_t na = from[0]; na <= to[0]; ++na) {
@@ -46,18 +52,19 @@ class AtomPlaces {
                     const std::array<int64_t, 3> shift = {floorDivide(na, bins_[0]),
                                                           floorDivide(nb, bins_[1]),
                                                           floorDivide(nc, bins_[2])};
-                    const auto found =
-                        members_.find(keyOf({na - shift[0] * bins_[0], nb - shift[1] * bins_[1],
-                                             nc - shift[2] * bins_[2]}));
-                    if (found == members_.end()) continue;
-                    for (const auto& [image, place] : found->second) {
-                        if (image >= lowest) continue;
+                    const std::size_t first =
+                        slots_[slotOf(keyOf({na - shift[0] * bins_[0], nb - shift[1] * bins_[1],
+                                             nc - shift[2] * bins_[2]}))]
+                            .first;
+                    for (std::size_t m = first; m != none; m = members_[m].next) {
+                        const Member& member = members_[m];
+                        if (member.image >= lowest) continue;
                         const gemmi::Fractional delta(
-                            place.x + static_cast<double>(shift[0]) - point.x,
-                            place.y + static_cast<double>(shift[1]) - point.y,
-                            place.z + static_cast<double>(shift[2]) - point.z);
+                            member.place.x + static_cast<double>(shift[0]) - point.x,
+                            member.place.y + static_cast<double>(shift[1]) - point.y,
+                            member.place.z + static_cast<double>(shift[2]) - point.z);
                         if (cell_.orthogonalize_difference(delta).length_sq() <= reachSquared) {
-                            lowest = image;
+                            lowest = member.image;
                         }
                     }
                 }
@@ -71,11 +78,24 @@ class AtomPlaces {
     void add(std::size_t image, const gemmi::Fractional& place) {
         std::array<int64_t, 3> bin{};
         for (std::size_t axis = 0; axis < 3; ++axis) {
-            const double scaled = place.at(static_cast<int>(axis)) * bins_[axis];
+            const double scaled =
+                place.at(static_cast<int>(axis)) * static_cast<double>(bins_[axis]);
             bin[axis] =
                 std::clamp(static_cast<int64_t>(std::floor(scaled)), int64_t{0}, bins_[axis] - 1);
         }
-        members_[keyOf(bin)].push_back({image, place});
+        const uint64_t key = keyOf(bin);
+        Slot* slot = &slots_[slotOf(key)];
+        if (slot->key == emptyKey) {
+            // At most half the slots in use, so that a search ends soon at an empty one.
+            if (2 * (usedSlots_ + 1) > slots_.size()) {
+                grow();
+                slot = &slots_[slotOf(key)];
+            }
+            slot->key = key;
+            ++usedSlots_;
+        }
+        members_.push_back({place, image, slot->first});
+        slot->first = members_.size() - 1;
     }
 
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -83,6 +103,20 @@ class AtomPlaces {
   private:
     /// Most bins along one axis: 2^20, so that a bin's three numbers fit in one key.
     static constexpr int64_t mostBins = int64_t{1} << 20;
+    /// No bin's key: keys are below 2^60.
+    static constexpr uint64_t emptyKey = ~uint64_t{0};
+
+    /// A bin that holds images: its key and the last image added to it.
+    struct Slot {
+        uint64_t key = emptyKey;
+        std::size_t first = none;
+    };
+    /// An image in its bin, and the one added to the bin before it.
+    struct Member {
+        gemmi::Fractional place;
+        std::size_t image = 0;
+        std::size_t next = none;
+    };
 
     static int64_t floorDivide(int64_t n, int64_t d) {
         return n >= 0 ? n / d : -((-n + d - 1) / d);
@@ -95,10 +129,34 @@ class AtomPlaces {
                static_cast<uint64_t>(bin[2]);
     }
 
+    /// The slot of the key, or the empty slot where it would go (linear probing from its
+    /// Fibonacci hash).
+    std::size_t slotOf(uint64_t key) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot =
+            static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> (64 - slotBits_));
+        while (slots_[slot].key != key && slots_[slot].key != emptyKey) slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    /// Twice the slots, each bin moved to its place among them.
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        ++slotBits_;
+        slots_.assign(std::size_t{1} << slotBits_, Slot{});
+        for (const Slot& slot : old) {
+            if (slot.key != emptyKey) slots_[slotOf(slot.key)] = slot;
+        }
+    }
+
     const gemmi::UnitCell& cell_;
     std::array<double, 3> heights_{};
     std::array<int64_t, 3> bins_{};
-    std::unordered_map<uint64_t, std::vector<std::pair<std::size_t, gemmi::Fractional>>> members_;
+    std::array<double, 3> span_{};  ///< sameAtomDistance along each axis, in bins
+    int slotBits_ = 6;
+    std::vector<Slot> slots_;
+    std::size_t usedSlots_ = 0;
+    std::vector<Member> members_;
 };
 
 }  // namespace

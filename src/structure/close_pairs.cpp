@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace molframe {
 
@@ -28,26 +29,31 @@ std::optional<ClosePair> closestPair(const std::vector<gemmi::Position>& positio
     const auto binOfPosition = [&](const gemmi::Position& p) {
         return Bin{binAlong(p.x), binAlong(p.y), binAlong(p.z)};
     };
-    std::map<Bin, std::vector<std::size_t>> bins;
+    // The atoms sorted by bin, each bin's in their order: the three bins of a column (the same
+    // first two numbers, the third within one) are one stretch of it.
+    std::vector<std::pair<Bin, std::size_t>> sorted;
+    sorted.reserve(positions.size());
     for (std::size_t k = 0; k < positions.size(); ++k) {
-        bins[binOfPosition(positions[k])].push_back(k);
+        sorted.push_back({binOfPosition(positions[k]), k});
     }
+    std::sort(sorted.begin(), sorted.end());
     std::optional<ClosePair> closest;
     for (std::size_t k = 0; k < positions.size(); ++k) {
         const Bin bin = binOfPosition(positions[k]);
         for (int64_t da = -1; da <= 1; ++da) {
             for (int64_t db = -1; db <= 1; ++db) {
-                for (int64_t dc = -1; dc <= 1; ++dc) {
-                    const auto found = bins.find({bin[0] + da, bin[1] + db, bin[2] + dc});
-                    if (found == bins.end()) continue;
-                    for (const std::size_t m : found->second) {
-                        if (m <= k) continue;
-                        const double distance = positions[k].dist(positions[m]);
-                        const double limit = overlapFraction * (radii[k] + radii[m]);
-                        if (distance >= limit) continue;
-                        if (!closest || distance < closest->distance) {
-                            closest = ClosePair{k, m, distance, limit};
-                        }
+                const Bin last = {bin[0] + da, bin[1] + db, bin[2] + 1};
+                auto it = std::lower_bound(
+                    sorted.begin(), sorted.end(),
+                    std::pair<Bin, std::size_t>{{bin[0] + da, bin[1] + db, bin[2] - 1}, 0});
+                for (; it != sorted.end() && it->first <= last; ++it) {
+                    const std::size_t m = it->second;
+                    if (m <= k) continue;
+                    const double distance = positions[k].dist(positions[m]);
+                    const double limit = overlapFraction * (radii[k] + radii[m]);
+                    if (distance >= limit) continue;
+                    if (!closest || distance < closest->distance) {
+                        closest = ClosePair{k, m, distance, limit};
                     }
                 }
             }

@@ -1,13 +1,15 @@
 #include "system/output_file.hpp"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <memory>
-#include <random>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -21,14 +23,24 @@ constexpr std::string_view temporaryPrefix = ".molframe-";
 constexpr std::size_t temporaryLength = temporaryPrefix.size() + 12;
 
 /// A temporary name of fixed length, whatever the target's name: ".molframe-" and 12 letters
-/// and digits from the system's random source (62 choices a letter).
+/// and digits from the system's random source (62 choices a letter, each as likely: bytes
+/// from 248 up are passed over). One getrandom call a name; a std::random_device made for
+/// each name cost more than writing a small result file.
 std::string temporaryName() {
     static constexpr char letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    constexpr unsigned choices = sizeof letters - 1;
+    constexpr unsigned usable = 256 / choices * choices;
     std::string name(temporaryPrefix);
-    for (std::size_t k = name.size(); k < temporaryLength; ++k) name += letters[pick(random)];
+    while (name.size() < temporaryLength) {
+        std::array<unsigned char, 32> bytes{};
+        const ssize_t got = ::getrandom(bytes.data(), bytes.size(), 0);
+        if (got < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category());
+        for (ssize_t k = 0; k < got && name.size() < temporaryLength; ++k) {
+            if (bytes[static_cast<std::size_t>(k)] < usable)
+                name += letters[bytes[static_cast<std::size_t>(k)] % choices];
+        }
+    }
     return name;
 }
 

@@ -557,8 +557,8 @@ TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
     Scratch dir;
     const std::string usage =
         "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--asymmetric-unit] "
-        "[--legacy-frame] [--report] [--sdf] [--resume] [--no-wait] [--progress] [-q] "
-        "[--timeout SECONDS] [-o DIR] [--files-from LIST] INPUT...\n"
+        "[--legacy-frame] [--report | --summary-only] [--sdf] [--resume] [--no-wait] [--progress] "
+        "[-q] [--timeout SECONDS] [-o DIR] [--files-from LIST] INPUT...\n"
         "       molframe-batch --merge OUT SUMMARY.tsv...\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-j", "2"}, "molframe-batch: no input files\n" + usage},
