@@ -54,6 +54,13 @@ std::array<std::string, 3> extentsOfRun(const RunData& data) {
             extentText(data.axes.extent[2])};
 }
 
+/// A component of a principal axis, a unit vector, with six decimals.
+std::string axisComponentText(float component) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", double{component});
+    return text;
+}
+
 /// True when the extent as the report writes it is a finite number: not NaN, an infinity or a
 /// field of asterisks.
 bool isFiniteExtent(const std::string& text) {
@@ -92,23 +99,34 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
                          nonFiniteExtentsDiagnostic(extents, run.data->cell));
     }
     RowResult result;
-    result.row = SummaryRow{input,
-                            "",
-                            formulaOfRun(*run.data),
-                            std::to_string(run.data->atomCount),
-                            extents,
-                            RowStatus::ok,
-                            firstRemark(notes, run),
-                            "",
-                            run.stopNote,
-                            handednessWord(run.data->axes),
-                            {}};
+    SummaryRow& row = result.row;
+    row.file = input;
+    row.formula = formulaOfRun(*run.data);
+    row.atoms = std::to_string(run.data->atomCount);
+    row.status = RowStatus::ok;
+    row.diagnostic = firstRemark(notes, run);
+    row.note = run.stopNote;
+    row.handedness = handednessWord(run.data->axes);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const std::string name(axisNames[axis]);
+        row["extent_" + name] = extents[axis];
+        for (std::size_t k = 0; k < 3; ++k) {
+            row[name + "_" + "xyz"[k]] = axisComponentText(run.data->axes.axis[k + 3 * axis]);
+        }
+    }
     result.run = finishedRunOf(*run.data, "");
     const ShapeDescriptors shape =
         moleculeShape(result.run->typeSymbol, result.run->position, result.run->selected);
     const auto values = descriptorValues(shape);
     for (std::size_t k = 0; k < descriptorCount; ++k) {
-        result.row.descriptors[k] = descriptorText(k, values[k]);
+        row[descriptorColumns[k].name] = descriptorText(k, values[k]);
+    }
+    row["shape"] = shape.shape;
+    if (shape.dimensions[0]) {
+        const std::array<const char*, 3> dimensionNames = {"length", "width", "thickness"};
+        for (std::size_t k = 0; k < 3; ++k) {
+            row[std::string(dimensionNames[k]) + "_axis"] = axisNames[shape.dimensionAxes[k]];
+        }
     }
     result.report = std::move(run.report.text);
     result.xyz = std::move(run.xyz.text);

@@ -67,7 +67,10 @@ def test_to_ase_takes_the_element_a_type_symbol_begins_with(symbol, element):
 def test_result_length_and_repr():
     result = molframe.run(DK / "at.cif", DK / "kesp.dat")
     assert len(result) == 46
-    assert repr(result) == "<molframe.Result: 46 atoms, extents 14.88230 9.20268 5.83216>"
+    # The chemist's numbers first, molframe's extents last.
+    length, width, thickness = result.dimensions
+    assert repr(result) == (f"<molframe.Result: 46 atoms, {length:.2f} × {width:.2f} × "
+                            f"{thickness:.2f} Å, {result.shape}, extents 14.88230 9.20268 5.83216>")
 
 
 PUBLIC = ["run", "import_cif", "molecules", "eigrs", "InputError", "Result", "Result.to_xyz",
