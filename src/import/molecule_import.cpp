@@ -4,6 +4,7 @@
 
 #include "import/number_text.hpp"
 #include "import/structure_layout.hpp"
+#include "structure/close_pairs.hpp"
 #include "structure/element_symbols.hpp"
 #include "structure/moiety_formula.hpp"
 

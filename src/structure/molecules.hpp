@@ -81,15 +81,6 @@ struct CrystalMolecules {
     std::vector<std::string> notes;  ///< sites left out, where the symmetry came from
 };
 
-/// "chain", "layer" or "framework" for 1, 2 or 3 translations.
-std::string networkKind(int translations);
-
-/// "C1 and C1 (-x+1,-y,-z) are 0.42 A apart, closer than 0.6 times the sum of their covalent
-/// radii (0.92 A)": the pair named by the labels of their sites, an atom that is not its site
-/// unmoved with the operation that puts it there.
-std::string closePairText(const ImportedStructure& structure, const Molecule& molecule,
-                          const ClosePair& pair);
-
 /// Grows the molecules of the structure: from each site not yet in a molecule, in site order
 /// and where the file puts it, every atom bonded to an atom of the molecule is added, over all
 /// images of the sites by the space group's operations and lattice translations, until none is

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "structure/close_pairs.hpp"
 #include "structure/import_structure.hpp"
 #include "support/cif_text.hpp"
 
