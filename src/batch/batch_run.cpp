@@ -206,7 +206,12 @@ class Batch {
                               row.note,
                               row["NPR1"],
                               row["NPR2"],
-                              k < runs_[input].size() ? runs_[input][k] : std::nullopt});
+                              k < runs_[input].size() ? runs_[input][k] : std::nullopt,
+                              {row["length"], row["width"], row["thickness"]},
+                              row["min_width"],
+                              row["min_pore"],
+                              row["volume"],
+                              row["shape"]});
             }
         }
         return reportRows;

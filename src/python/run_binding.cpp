@@ -573,7 +573,7 @@ surface_area (Å^2): float, None for one that is missing; shape: a word ("" when
 
 >>> import molframe
 >>> d = molframe.run("examples/dk-ml7-66/at.cif").descriptors()
->>> list(d)[:4], d["length"] >= d["width"] >= d["thickness"]
+>>> list(d)[:4], d["length"] >= d["width"] >= d["thickness"] >= d["min_width"]
 (['length', 'width', 'thickness', 'min_width'], True)
 )");
     result.def_property_readonly(

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shape/envelope_width.hpp"
+#include "shape/narrowest_passage.hpp"
 #include "shape/sphere_union.hpp"
 #include "shape/symmetric_eigenvalues.hpp"
 
@@ -47,6 +48,8 @@ void measureEnvelope(std::span<const ShapeAtom> atoms, ShapeDescriptors& shape) 
     std::stable_sort(shape.dimensionAxes.begin(), shape.dimensionAxes.end(),
                      [&box](std::size_t a, std::size_t b) { return box[a] > box[b]; });
     for (std::size_t k = 0; k < 3; ++k) shape.dimensions[k] = box[shape.dimensionAxes[k]];
+    shape.minWidth = narrowestWidth(spheres).size;
+    shape.minPore = narrowestCylinder(spheres).size;
     const SphereUnion envelope = sphereUnion(spheres);
     shape.volume = envelope.volume;
     shape.surfaceArea = envelope.area;

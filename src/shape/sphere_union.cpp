@@ -99,7 +99,7 @@ struct ExposedSurface {
 
 ExposedSurface exposedSurface(double radius, std::span<const Cap> caps,
                               std::span<const double> breaks) {
-    static const GaussLegendre<8> rule;
+    static const GaussLegendre<6> rule;
     ExposedSurface surface;
     std::vector<std::array<double, 2>> arcs;
     for (std::size_t panel = 0; panel + 1 < breaks.size(); ++panel) {

@@ -97,7 +97,7 @@ TEST(BatchSummaryTest, TableShowsTheControlBytesOfNamesEscaped) {
 }
 
 /// The fields of a line of the TSV summary.
-std::vector<std::string> fieldsOf(std::string_view line) {
+std::vector<std::string> tsvFields(std::string_view line) {
     std::vector<std::string> fields;
     for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t')) {
         fields.emplace_back(line.substr(0, tab));
@@ -111,7 +111,7 @@ TEST(BatchSummaryTest, TsvHasAHeadingOneLinePerRowAndEmptyFieldsForTheUnknown) {
     std::istringstream tsv(formatSummaryTsv(rows));
     std::string line;
     std::getline(tsv, line);
-    const std::vector<std::string> heading = fieldsOf(line);
+    const std::vector<std::string> heading = tsvFields(line);
     const std::vector<std::string> first = {
         "file",     "molecule", "formula", "atoms", "length", "width", "thickness",  "min_width",
         "min_pore", "volume",   "shape",   "NPR1",  "NPR2",   "Rg",    "handedness", "status"};
@@ -121,7 +121,7 @@ TEST(BatchSummaryTest, TsvHasAHeadingOneLinePerRowAndEmptyFieldsForTheUnknown) {
     // Each line holds every column, the row's texts under their headings.
     std::vector<std::map<std::string, std::string>> lines;
     while (std::getline(tsv, line)) {
-        const std::vector<std::string> fields = fieldsOf(line);
+        const std::vector<std::string> fields = tsvFields(line);
         ASSERT_EQ(fields.size(), heading.size()) << line;
         lines.emplace_back();
         for (std::size_t c = 0; c < fields.size(); ++c) lines.back()[heading[c]] = fields[c];

@@ -70,7 +70,9 @@ def test_result_length_and_repr():
     # The chemist's numbers first, molframe's extents last.
     length, width, thickness = result.dimensions
     assert repr(result) == (f"<molframe.Result: 46 atoms, {length:.2f} × {width:.2f} × "
-                            f"{thickness:.2f} Å, {result.shape}, extents 14.88230 9.20268 5.83216>")
+                            f"{thickness:.2f} Å, min_width {result.min_width:.2f} Å, min_pore "
+                            f"{result.min_pore:.2f} Å, {result.shape}, extents 14.88230 9.20268 "
+                            "5.83216>")
 
 
 PUBLIC = ["run", "import_cif", "molecules", "eigrs", "InputError", "Result", "Result.to_xyz",
@@ -122,12 +124,13 @@ def test_readme_example_tabulates_a_folder_of_cifs(tmp_path, monkeypatch, capsys
                                "display.max_colwidth", None):
         exec(example, {})
     rows = capsys.readouterr().out.splitlines()
-    assert rows[0].split() == ["file", "atoms", "box_VL", "box_VS", "box_VV", "NPR1", "NPR2",
-                               "status"]
+    assert rows[0].split() == ["file", "atoms", "length", "width", "thickness", "min_pore",
+                               "shape", "status"]
     expected = molframe.run(molframe.import_cif(CORPUS[0].parent / names[2]))
-    assert rows[2].split() == ["1", f"structures/{names[2]}", "46", *rows[2].split()[3:8], "ok"]
-    printed = [float(value) for value in rows[2].split()[3:8]]
-    assert printed == pytest.approx([*expected.box, expected.npr1, expected.npr2], abs=1e-4)
+    assert rows[2].split() == ["1", f"structures/{names[2]}", "46", *rows[2].split()[3:7],
+                               expected.shape, "ok"]
+    printed = [float(value) for value in rows[2].split()[3:7]]
+    assert printed == pytest.approx([*expected.dimensions, expected.min_pore], abs=1e-4)
     assert rows[3].split() == ["2", f"structures/{names[1]}", "<NA>", *["NaN"] * 5,
                                "import-failed"]
     assert rows[4].split() == ["file", "diagnostic"]

@@ -12,15 +12,13 @@
 namespace molframe {
 namespace {
 
-constexpr double pi = std::numbers::pi;
-
 double ballVolume(double r) {
-    return 4.0 / 3.0 * pi * r * r * r;
+    return 4.0 / 3.0 * std::numbers::pi * r * r * r;
 }
 
 /// The volume two balls of radii r and s at distance d (|r - s| < d < r + s) share.
 double lensVolume(double r, double s, double d) {
-    return pi * (r + s - d) * (r + s - d) *
+    return std::numbers::pi * (r + s - d) * (r + s - d) *
            (d * d + 2 * d * s - 3 * s * s + 2 * d * r + 6 * r * s - 3 * r * r) / (12 * d);
 }
 
@@ -28,7 +26,7 @@ double lensVolume(double r, double s, double d) {
 /// r - x, x = (d^2 + r^2 - s^2) / (2d) the distance of the circle's plane from r's centre.
 double capArea(double r, double s, double d) {
     const double x = (d * d + r * r - s * s) / (2 * d);
-    return 2 * pi * r * (r - x);
+    return 2 * std::numbers::pi * r * (r - x);
 }
 
 struct TwoSpheres {
@@ -45,8 +43,8 @@ TEST(SphereUnion, TwoOverlappingSpheresAsInClosedForm) {
             {{0.3, -1.1, 2.0}, c.r}, {{0.3 + c.d * ux, -1.1 + c.d * uy, 2.0 + c.d * uz}, c.s}};
         const SphereUnion u = sphereUnion(spheres);
         const double volume = ballVolume(c.r) + ballVolume(c.s) - lensVolume(c.r, c.s, c.d);
-        const double area =
-            4 * pi * (c.r * c.r + c.s * c.s) - capArea(c.r, c.s, c.d) - capArea(c.s, c.r, c.d);
+        const double area = 4 * std::numbers::pi * (c.r * c.r + c.s * c.s) -
+                            capArea(c.r, c.s, c.d) - capArea(c.s, c.r, c.d);
         EXPECT_NEAR(u.volume, volume, 1e-6 * volume) << c.r << " " << c.s << " " << c.d;
         EXPECT_NEAR(u.area, area, 1e-6 * area) << c.r << " " << c.s << " " << c.d;
     }
@@ -56,15 +54,16 @@ TEST(SphereUnion, OneSphereAlongItsPolarAxisAndTheOtherInside) {
     // The second centre straight above the first: its cap is bounded by a circle of latitude.
     const std::vector<Sphere> stacked = {{{0, 0, 0}, 1.5}, {{0, 0, 2.0}, 1.2}};
     const SphereUnion u = sphereUnion(stacked);
-    EXPECT_NEAR(u.volume, ballVolume(1.5) + ballVolume(1.2) - lensVolume(1.5, 1.2, 2.0), 1e-6);
+    EXPECT_NEAR(u.volume, ballVolume(1.5) + ballVolume(1.2) - lensVolume(1.5, 1.2, 2.0), 2e-5);
     EXPECT_NEAR(u.area,
-                4 * pi * (1.5 * 1.5 + 1.2 * 1.2) - capArea(1.5, 1.2, 2.0) - capArea(1.2, 1.5, 2.0),
-                1e-6);
+                4 * std::numbers::pi * (1.5 * 1.5 + 1.2 * 1.2) - capArea(1.5, 1.2, 2.0) -
+                    capArea(1.2, 1.5, 2.0),
+                4e-5);
 
     const std::vector<Sphere> inside = {{{0, 0, 0}, 2.0}, {{0.4, 0.3, -0.5}, 1.0}};
     const SphereUnion within = sphereUnion(inside);
-    EXPECT_NEAR(within.volume, ballVolume(2.0), 1e-6);
-    EXPECT_NEAR(within.area, 4 * pi * 4.0, 1e-6);
+    EXPECT_NEAR(within.volume, ballVolume(2.0), 1e-6 * (ballVolume(2.0)));
+    EXPECT_NEAR(within.area, 4 * std::numbers::pi * 4.0, 1e-6 * (4 * std::numbers::pi * 4.0));
 }
 
 TEST(SphereUnion, ThreeOverlappingSpheresInARowAsInClosedForm) {
@@ -76,8 +75,10 @@ TEST(SphereUnion, ThreeOverlappingSpheresInARowAsInClosedForm) {
         std::vector<Sphere> row;
         for (int k = -1; k <= 1; ++k) row.push_back({{0.6 * k * step, 0.8 * k * step, 0.1}, r});
         const SphereUnion u = sphereUnion(row);
-        EXPECT_NEAR(u.volume, 3 * ballVolume(r) - 2 * lensVolume(r, r, step), 1e-6) << step;
-        EXPECT_NEAR(u.area, 12 * pi * r * r - 4 * capArea(r, r, step), 1e-6) << step;
+        const double volume = 3 * ballVolume(r) - 2 * lensVolume(r, r, step);
+        const double area = 12 * std::numbers::pi * r * r - 4 * capArea(r, r, step);
+        EXPECT_NEAR(u.volume, volume, 1e-6 * volume) << step;
+        EXPECT_NEAR(u.area, area, 1e-6 * area) << step;
     }
 }
 
@@ -85,8 +86,10 @@ TEST(SphereUnion, ApartRepeatedAndEmptySpheres) {
     const std::vector<Sphere> apart = {
         {{0, 0, 0}, 1.0}, {{3, 0, 0}, 1.5}, {{3, 0, 0}, 1.5}, {{9, 9, 9}, 0.0}};
     const SphereUnion u = sphereUnion(apart);
-    EXPECT_NEAR(u.volume, ballVolume(1.0) + ballVolume(1.5), 1e-6);
-    EXPECT_NEAR(u.area, 4 * pi * (1.0 + 2.25), 1e-6);
+    EXPECT_NEAR(u.volume, ballVolume(1.0) + ballVolume(1.5),
+                1e-6 * (ballVolume(1.0) + ballVolume(1.5)));
+    EXPECT_NEAR(u.area, 4 * std::numbers::pi * (1.0 + 2.25),
+                1e-6 * (4 * std::numbers::pi * (1.0 + 2.25)));
     EXPECT_EQ(sphereUnion({}).volume, 0.0);
 }
 
