@@ -143,25 +143,37 @@ std::optional<std::vector<RowResult>> decodeRows(std::string_view message) {
     return rows;
 }
 
-std::string encodeStructure(bool current, std::span<const RowResult> rows, bool withRows) {
+namespace {
+
+/// The letters of the reuses, in the order of Reuse.
+constexpr std::string_view reuseLetters = "unrbiox";
+
+}  // namespace
+
+std::string encodeStructure(Reuse reuse, const std::string& problem,
+                            std::span<const RowResult> rows, bool withRows) {
     std::vector<SummaryRow> summaryRows;
     summaryRows.reserve(rows.size());
     for (const RowResult& result : rows) summaryRows.push_back(result.row);
     const bool failed = !std::all_of(
         rows.begin(), rows.end(), [](const RowResult& result) { return result.row.succeeded(); });
-    std::string message{current ? 'c' : 'r', failed ? 'f' : 's'};
+    std::string message{reuseLetters[static_cast<std::size_t>(reuse)], failed ? 'f' : 's'};
+    putField(message, problem);
     putField(message, summaryTsvLines(summaryRows));
     return message + encodeRows(withRows ? rows : std::span<const RowResult>());
 }
 
 std::optional<StructureMessage> decodeStructure(std::string_view message) {
-    if (message.size() < 2 || (message[0] != 'c' && message[0] != 'r') ||
+    if (message.size() < 2 || reuseLetters.find(message[0]) == std::string_view::npos ||
         (message[1] != 'f' && message[1] != 's')) {
         return std::nullopt;
     }
-    StructureMessage structure{message[0] == 'c', message[1] == 'f', "", {}};
+    StructureMessage structure{
+        static_cast<Reuse>(reuseLetters.find(message[0])), "", message[1] == 'f', "", {}};
     message.remove_prefix(2);
-    if (!takeField(message, structure.lines)) return std::nullopt;
+    if (!takeField(message, structure.problem) || !takeField(message, structure.lines)) {
+        return std::nullopt;
+    }
     std::optional<std::vector<RowResult>> rows = decodeRows(message);
     if (!rows) return std::nullopt;
     structure.rows = std::move(*rows);

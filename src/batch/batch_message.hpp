@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_record.hpp"
 #include "batch/batch_structure.hpp"
 
 namespace molframe {
@@ -22,19 +23,22 @@ std::string encodeRows(std::span<const RowResult> rows);
 std::optional<std::vector<RowResult>> decodeRows(std::string_view message);
 
 /// A structure's message: whether its rows were taken from its record (current results of an
-/// earlier batch) instead of being made now, whether one of them is not ok, their lines of the
-/// summary, and the rows themselves only where the caller draws them. The worker formats the
-/// lines, so that the process collecting the messages of many workers only keeps them.
+/// earlier batch) or why they were made now, what did not check out in a record that failed,
+/// whether one of them is not ok, their lines of the summary, and the rows themselves only
+/// where the caller draws them. The worker formats the lines, so that the process collecting
+/// the messages of many workers only keeps them.
 struct StructureMessage {
-    bool current = false;
+    Reuse reuse = Reuse::notAsked;
+    std::string problem;  ///< for Reuse::failedCheck: what did not check out
     bool failed = false;
     std::string lines;  ///< summaryTsvLines of the rows
     std::vector<RowResult> rows;
 };
 
-/// "c" (current) or "r" (made now), "f" (a row is not ok) or "s", the summary lines as one
-/// field, then encodeRows of the rows with `withRows`, else of none.
-std::string encodeStructure(bool current, std::span<const RowResult> rows, bool withRows);
+/// A letter for the reuse, "f" (a row is not ok) or "s", the problem and the summary lines as
+/// fields, then encodeRows of the rows with `withRows`, else of none.
+std::string encodeStructure(Reuse reuse, const std::string& problem,
+                            std::span<const RowResult> rows, bool withRows);
 
 /// The structure of a whole message of encodeStructure; std::nullopt as for decodeRows.
 std::optional<StructureMessage> decodeStructure(std::string_view message);

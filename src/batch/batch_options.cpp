@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <set>
 
+#include "draw/report_page.hpp"
+
 namespace molframe {
 
 namespace {
@@ -36,10 +38,10 @@ bool parseTimeout(const std::string& text, std::optional<std::chrono::millisecon
 
 }  // namespace
 
-std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
-                                              int32_t defaultJobs, std::string& problem) {
+std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args, int32_t cores,
+                                              std::string& problem) {
     BatchOptions options;
-    options.jobs = defaultJobs < 1 ? 1 : defaultJobs;
+    options.jobs = std::max(cores, 1);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takesValue = arg == "-j" || arg == "--kesp" || arg == "-o" || arg == "--timeout";
@@ -69,6 +71,10 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
             options.resume = true;
         } else if (arg == "--progress") {
             options.progress = true;
+        } else if (arg == "--no-wait") {
+            options.wait = false;
+        } else if (arg == "--force-jobs") {
+            options.forceJobs = true;
         } else if (arg == "--kesp") {
             options.kespFile = args[++i];
         } else if (arg == "-o") {
@@ -84,6 +90,11 @@ std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
         problem = "no input files";
         return std::nullopt;
     }
+    // More workers than cores only share them, each holding its memory the while.
+    if (cores > 0 && options.jobs > cores && !options.forceJobs) {
+        options.jobsCapped = options.jobs;
+        options.jobs = cores;
+    }
     return options;
 }
 
@@ -91,7 +102,8 @@ std::vector<std::string> outputStems(std::span<const std::string> inputs) {
     std::vector<std::string> stems;
     std::set<std::string> taken;
     for (const std::string& input : inputs) {
-        const std::string stem = std::filesystem::path(input).stem().string();
+        std::string stem = std::filesystem::path(input).stem().string();
+        if (stem.empty() || stem == "." || stem == "..") stem = "_";
         std::string name = stem;
         for (int k = 2; taken.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
         taken.insert(name);
@@ -106,8 +118,14 @@ std::string resultStem(const std::string& inputStem, const std::string& molecule
 
 std::array<std::filesystem::path, 2> resultPaths(const std::string& outputDir,
                                                  const std::string& stem) {
-    const std::filesystem::path dir = outputDir;
+    const std::filesystem::path dir = std::filesystem::path(outputDir) / resultFolder;
     return {dir / (stem + ".dat"), dir / (stem + ".xyz")};
+}
+
+std::vector<std::filesystem::path> batchFolders(const std::string& outputDir) {
+    const std::filesystem::path dir = outputDir;
+    return {dir, dir / ".records", dir / resultFolder, dir / pictureFolderName,
+            dir / pictureFolderName / thumbnailFolderName};
 }
 
 std::string secondsText(std::chrono::milliseconds time) {

@@ -23,30 +23,44 @@ struct BatchOptions {
     bool report = false;    ///< --report: index.html and a picture of each result
     bool resume = false;    ///< --resume: structures whose results are current are not run again
     bool progress = false;  ///< --progress: a progress line even when standard error is no terminal
+    bool wait = true;       ///< false for --no-wait: give up when another batch holds the folder
+    /// --force-jobs: -j N as given even above the number of cores
+    bool forceJobs = false;
+    /// -j N was above the number of cores and was brought down to it: the N asked for
+    std::optional<int32_t> jobsCapped;
     std::string outputDir = "molframe-out";
     /// --timeout SECONDS: how long one structure may take; none for "--timeout 0"
     std::optional<std::chrono::milliseconds> timeout = std::chrono::seconds(60);
     std::vector<std::string> inputs;  ///< the structure files, in the order given
 };
 
-/// Reads "[-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] [--resume] [--progress]
-/// [--timeout SECONDS] [-o DIR] INPUT.cif..."; -j
-/// defaults to `defaultJobs`; SECONDS is a decimal number (0: no limit), kept to the
-/// millisecond.
+/// Reads "[-j N] [--force-jobs] [--kesp FILE] [--molecules] [--legacy-frame] [--report]
+/// [--resume] [--no-wait] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif..."; -j defaults
+/// to `cores` (1 when it is 0, not known), and an N above a known count is brought down to it
+/// (jobsCapped says so) unless --force-jobs; SECONDS is a decimal number (0: no limit), kept to
+/// the millisecond.
 /// std::nullopt and the problem in `problem` on a bad command line.
-std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args,
-                                              int32_t defaultJobs, std::string& problem);
+std::optional<BatchOptions> parseBatchOptions(std::span<const std::string> args, int32_t cores,
+                                              std::string& problem);
 
 /// The name under which each input's results are collected: the file name without its
-/// extension, with "-2", "-3", ... added where the same name came before.
+/// extension ("_" for a name that has none or is "." or ".."), with "-2", "-3", ... added where
+/// the same name came before. It never holds a "/", so results stay in their folder.
 std::vector<std::string> outputStems(std::span<const std::string> inputs);
 
 /// The name of a row's result files: the input's stem, and for molecule N "<stem>-mN".
 std::string resultStem(const std::string& inputStem, const std::string& molecule);
 
-/// The result files of a stem: <outputDir>/<stem>.dat (the report) and <stem>.xyz.
+/// The folder of the result files in a batch's output folder.
+inline constexpr const char* resultFolder = "results";
+
+/// The result files of a stem: <outputDir>/results/<stem>.dat (the report) and <stem>.xyz.
 std::array<std::filesystem::path, 2> resultPaths(const std::string& outputDir,
                                                  const std::string& stem);
+
+/// The folders a batch writes in: the output folder, its records, results, pictures and
+/// thumbnails (see reportPicturePaths).
+std::vector<std::filesystem::path> batchFolders(const std::string& outputDir);
 
 /// A time as the summary says it: "60 s", "0.25 s".
 std::string secondsText(std::chrono::milliseconds time);

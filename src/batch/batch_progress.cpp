@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
+
 #include <ostream>
+#include "batch/batch_record.hpp"
 
 namespace molframe {
 
@@ -27,7 +30,7 @@ std::string durationText(double seconds) {
 std::string progressLine(const ProgressCounts& counts, std::chrono::duration<double> elapsed) {
     std::string line = std::to_string(counts.done) + " of " + std::to_string(counts.total) +
                        " done, " + std::to_string(counts.failed) + " failed";
-    if (counts.current > 0) line += ", " + std::to_string(counts.current) + " current";
+    if (counts.reused > 0) line += ", " + std::to_string(counts.reused) + " reused";
     const double seconds = elapsed.count();
     if (counts.done == 0 || seconds < 1e-3) return line;
     const double rate = static_cast<double>(counts.done) / seconds;
@@ -35,6 +38,33 @@ std::string progressLine(const ProgressCounts& counts, std::chrono::duration<dou
     std::snprintf(text, sizeof text, rate < 10 ? "%.1f" : "%.0f", rate);
     const double left = static_cast<double>(counts.total - counts.done) / rate;
     return line + ", " + text + " per s, " + durationText(left) + " left";
+}
+
+std::string resumeLine(const ReuseCounts& counts) {
+    const auto count = [&counts](Reuse reuse) { return counts[static_cast<std::size_t>(reuse)]; };
+    std::size_t rerun = 0;
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        if (k != static_cast<std::size_t>(Reuse::reused)) rerun += counts[k];
+    }
+    const std::size_t reused = count(Reuse::reused);
+    if (rerun == 0) return "all " + std::to_string(reused) + " reused";
+    std::string line = (reused == 0 ? std::string("none") : std::to_string(reused)) + " reused, " +
+                       std::to_string(rerun) + " run again: ";
+    const std::pair<Reuse, const char*> reasons[] = {
+        {Reuse::otherBuild, "of another build"},
+        {Reuse::otherInput, "with a changed input"},
+        {Reuse::otherOptions, "with other options"},
+        {Reuse::failedCheck, "whose record did not check out"},
+        {Reuse::noRecord, "without a record"},
+        {Reuse::notAsked, "not resumed"},
+    };
+    bool first = true;
+    for (const auto& [reuse, words] : reasons) {
+        if (count(reuse) == 0) continue;
+        line += (first ? "" : ", ") + std::to_string(count(reuse)) + " " + words;
+        first = false;
+    }
+    return line;
 }
 
 ProgressDisplay::ProgressDisplay(std::ostream& err, ProgressStyle style)

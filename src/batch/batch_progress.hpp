@@ -2,6 +2,7 @@
 // time left, as one line redrawn on a terminal or a line now and then in a log.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <iosfwd>
@@ -12,14 +13,23 @@ namespace molframe {
 /// How far a batch has come.
 struct ProgressCounts {
     std::size_t total = 0;
-    std::size_t done = 0;     ///< structures finished, current ones included
-    std::size_t failed = 0;   ///< structures with a row that is not ok
-    std::size_t current = 0;  ///< structures whose results of an earlier batch were current
+    std::size_t done = 0;    ///< structures finished, reused ones included
+    std::size_t failed = 0;  ///< structures with a row that is not ok
+    std::size_t reused = 0;  ///< structures whose rows were taken from their records
 };
 
-/// "1200 of 5000 done, 3 failed, 40 current, 812 per s, 5 s left" (", 0 s left" at the end;
+/// "1200 of 5000 done, 3 failed, 40 reused, 812 per s, 5 s left" (", 0 s left" at the end;
 /// no rate and no time left before the first structure is done, or within the first instant).
 std::string progressLine(const ProgressCounts& counts, std::chrono::duration<double> elapsed);
+
+/// How many structures of a resumed batch came by each way of Reuse, in its order.
+using ReuseCounts = std::array<std::size_t, 7>;
+
+/// The closing line of a resumed batch: "40 reused, 9 run again: 5 of another build, 2 with a
+/// changed input, 1 with other options, 1 whose record did not check out" (the reasons that
+/// came, in that order; "without a record" for structures new or not recorded), or "none
+/// reused: ..."; "all 49 reused" when none ran.
+std::string resumeLine(const ReuseCounts& counts);
 
 /// How a progress line is shown: redrawn in place on a terminal at most four times a second,
 /// or as a line of its own every ten seconds for a log; never when off.

@@ -1,6 +1,7 @@
-// A structure's record in a batch's output folder: what its results were made from (molframe's
-// version, the input's name and content, the options), the hashes of its result files and its
-// summary rows, so that a later batch with --resume can take the rows instead of running it.
+// A structure's record in a batch's output folder: what its results were made from (the build
+// that computed them, the input's name and content, the options), the hashes of its result
+// files, its summary rows, and a checksum of all of it, so that a later batch with --resume
+// can take the rows instead of running it, and takes nothing a record merely claims.
 #pragma once
 
 #include <cstdint>
@@ -24,23 +25,49 @@ std::filesystem::path recordPath(const std::string& outputDir, const std::string
 /// A 64-bit FNV-1a hash of the text, as 16 hexadecimal digits.
 std::string contentHash(std::string_view text);
 
-/// What a structure's results are made from, as the record's first lines: the version, the
-/// input as given and its content's hash, and the options that change its rows or results
-/// (the frame among them).
-std::string recordKey(std::string_view version, const std::string& input,
-                      std::string_view inputText, bool molecules, bool report,
-                      const std::optional<std::string>& selection, bool legacyFrame = false);
+/// What a structure's results are made from, as the lines that open its record.
+struct RecordKey {
+    std::string build;    ///< "build <identity>\n": what computed the rows
+    std::string input;    ///< the input as given and its content's hash
+    std::string options;  ///< the options that change its rows or results (the frame among them)
+};
 
-/// The record's text: the key, one line per ok row with the hashes of its two result files
-/// (their texts are taken from the rows), then the rows as one message of encodeRows.
-std::string recordText(const std::string& key, std::span<const RowResult> rows);
+/// The key of an input under a build identity (buildIdentity()) and options.
+RecordKey recordKey(std::string_view build, const std::string& input, std::string_view inputText,
+                    bool molecules, bool report, const std::optional<std::string>& selection,
+                    bool legacyFrame = false);
 
-/// The rows of the record at the path when it is current: it reads whole, its key is `key`,
-/// and the result files of every ok row in `outputDir` hold what was written. std::nullopt
-/// otherwise (no record, another version, input or option, a result file cut or changed).
-std::optional<std::vector<RowResult>> currentRows(const std::filesystem::path& record,
-                                                  const std::string& key,
-                                                  const std::string& outputDir);
+/// The record's text: the key, one line per row with results holding the hashes of its two
+/// result files (their texts are taken from the rows), the rows as one message of encodeRows,
+/// and a last line with the hash of everything before it.
+std::string recordText(const RecordKey& key, std::span<const RowResult> rows);
+
+/// Why a structure's rows were taken from its record, or made again.
+enum class Reuse {
+    reused,        ///< taken from its record
+    notAsked,      ///< made: the batch was not resumed
+    noRecord,      ///< made: no record (a new input, or its last row was a crash, a stop, ...)
+    otherBuild,    ///< made: its record is of another build
+    otherInput,    ///< made: the input's name or content is not the record's
+    otherOptions,  ///< made: an option that changes its rows is not the record's
+    failedCheck,   ///< made: its record does not check out (cut, edited, results changed)
+};
+
+/// What came of checking a structure's record.
+struct RecordCheck {
+    Reuse reuse = Reuse::noRecord;
+    std::string problem;          ///< for failedCheck: what did not check out
+    std::vector<RowResult> rows;  ///< for reused: the recorded rows, without result texts
+};
+
+/// Checks the record at the path against the key of the input now. Its rows are taken
+/// (reused) only when the record reads whole and its checksum holds, its key is `key`, every
+/// row is one of this input (its file, a molecule number, a recorded status), and every row
+/// with results has them in `outputDir` under the name derived from `stem` (resultStem), with
+/// the hashes recorded. A result name in the record must be that name: no record names a file.
+RecordCheck checkRecord(const std::filesystem::path& record, const RecordKey& key,
+                        const std::string& input, const std::string& stem,
+                        const std::string& outputDir);
 
 /// True when a row of this status is the same on every run of the same input: such rows are
 /// recorded; a crash, a time limit, a stop or a failed write is not, and runs again.

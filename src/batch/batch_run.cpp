@@ -1,12 +1,15 @@
 #include "batch/batch_run.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <set>
 #include <thread>
+#include <utility>
 
 #include "batch/batch_message.hpp"
 #include "batch/batch_options.hpp"
@@ -15,7 +18,9 @@
 #include "batch/batch_structure.hpp"
 #include "batch/batch_summary_file.hpp"
 #include "batch/batch_workers.hpp"
+#include "batch/build_identity.hpp"
 #include "draw/report_page.hpp"
+#include "system/folder_lock.hpp"
 #include "system/input_file.hpp"
 #include "system/input_guard.hpp"
 #include "system/output_file.hpp"
@@ -29,47 +34,55 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* usage =
-    "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] "
-    "[--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+    "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--molecules] [--legacy-frame] "
+    "[--report] [--resume] [--no-wait] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
     "       molframe-batch --merge OUT SUMMARY.tsv...";
 
 constexpr const char* help =
     "Imports every structure file (any CIF) and runs molframe on it, each in a process of its\n"
-    "own, N at a time (default: all cores). Writes <name>.dat and <name>.xyz of each structure\n"
-    "that went through and summary.tsv (file, molecule, formula, atoms, VL, VS, VV,\n"
-    "handedness, span_VL, span_VS, span_VV, box_VL, box_VS, box_VV, Rg, PMI1, PMI2, PMI3,\n"
-    "NPR1, NPR2, asphericity, status, results, diagnostic, note) into DIR (default:\n"
+    "own, N at a time (default: all cores). Writes results/<name>.dat and results/<name>.xyz\n"
+    "of each structure that went through and summary.tsv (file, molecule, formula, atoms, VL,\n"
+    "VS, VV, handedness, span_VL, span_VS, span_VV, box_VL, box_VS, box_VV, Rg, PMI1, PMI2,\n"
+    "PMI3, NPR1, NPR2, asphericity, status, results, diagnostic, note) into DIR (default:\n"
     "molframe-out), and the summary to standard output. What each structure's results were\n"
     "made from is recorded in DIR/.records/<name>, so that a batch stopped or run again can be\n"
-    "resumed with --resume.\n"
+    "resumed with --resume. One batch at a time writes in DIR.\n"
     "\n"
     "Frames are right-handed: when VL, VS, VV form a left-handed set, VV is reversed before\n"
     "the molecular coordinates are formed (molframe --right-handed), so that <name>.xyz is\n"
     "never the mirror image of the molecule; the handedness column says which frame it is.\n"
     "\n"
-    "  -j N               structures at the same time\n"
+    "  -j N               structures at the same time (at most the number of cores)\n"
+    "  --force-jobs       -j N as given, even above the number of cores\n"
     "  --kesp FILE        one selection file for every structure (default: every atom)\n"
     "  --molecules        every distinct molecule of each file, one row and <name>-mN.dat,\n"
     "                     <name>-mN.xyz each, instead of the asymmetric unit\n"
     "  --legacy-frame     the axes with the eigensolver's signs: results byte for byte\n"
     "                     those of molframe, mirror images where the frame is left-handed\n"
     "  --report           also index.html: the summary as a sortable, filterable page with\n"
-    "                     a map of the shapes and a picture (<name>.svg, its thumbnail in\n"
-    "                     thumbnails/) of each structure that went through\n"
-    "  --resume           run only the structures whose results in DIR are not current\n"
-    "                     (same input content, options and molframe version)\n"
+    "                     a map of the shapes and a picture (pictures/<name>.svg, its\n"
+    "                     thumbnail in pictures/thumbnails/) of each structure that went through\n"
+    "  --resume           run only the structures whose results in DIR are current: the same\n"
+    "                     input, options and build of molframe-batch, checked against their\n"
+    "                     records; says how many were reused and why the others ran\n"
+    "  --no-wait          when another batch is writing in DIR, exit with 2 instead of waiting\n"
     "  --progress         a progress line every 10 s even when standard error is no\n"
     "                     terminal (on a terminal it is shown anyway)\n"
     "  --timeout SECONDS  time for one structure (default: 60; 0: no limit)\n"
     "  -o DIR             the output folder, made where missing\n"
     "  --merge OUT        writes the summaries given as one, with one heading, to OUT\n"
-    "                     ('-': standard output)\n"
+    "                     ('-': standard output); every line is checked\n"
     "  --help, --version  this text, or the version\n"
+    "\n"
+    "In summary.tsv a tab, line end, backslash or other control character in a text is\n"
+    "written as \\t, \\n, \\\\ or \\xHH, and a text starting with =, +, - or @ gets a ' in\n"
+    "front, so that a spreadsheet takes it as text; --merge reads both back.\n"
     "\n"
     "Statuses: ok, disordered (results written; alternative positions left together),\n"
     "import-failed, run-failed, network, crashed, timeout, not-run, write-failed.\n"
-    "Exit status: 0 when all are ok, 1 when some are not, 2 for a bad command line, 128 + the\n"
-    "signal when SIGINT, SIGTERM or SIGHUP stopped it (the summary is written all the same).\n";
+    "Exit status: 0 when all are ok, 1 when some are not, 2 for a bad command line or a folder\n"
+    "held by another batch under --no-wait, 128 + the signal when SIGINT, SIGTERM or SIGHUP\n"
+    "stopped it (the summary is written all the same).\n";
 
 /// Every file the batch reads: the structures and the selection file.
 std::vector<std::string> filesReadBy(const BatchOptions& options) {
@@ -98,13 +111,15 @@ class Batch {
         const std::string& file = options_.inputs[input];
         // Results that would land on an input: not run (the names of molecules' results are
         // known only after their run).
+        // Rows made without a look at a record: under --resume as those of no record.
+        const Reuse made = options_.resume ? Reuse::noRecord : Reuse::notAsked;
         const auto clash = options_.molecules ? std::nullopt : inputInTheWay(stems_[input]);
         if (clash) {
             const RowResult row = {
                 rowWithoutResults(file, RowStatus::writeFailed,
                                   clash->string() + ": is an input; not replaced"),
                 "", "", std::nullopt};
-            return encodeStructure(false, std::span(&row, 1), options_.report);
+            return encodeStructure(made, "", std::span(&row, 1), options_.report);
         }
         std::string problem;
         const std::optional<std::string> text = readInputFile(file, problem);
@@ -112,14 +127,17 @@ class Batch {
             std::vector<RowResult> rows = {
                 {rowWithoutResults(file, RowStatus::importFailed, problem), "", "", std::nullopt}};
             placeAll(input, rows);
-            return encodeStructure(false, rows, options_.report);
+            return encodeStructure(made, "", rows, options_.report);
         }
-        const std::string key = recordKey(MOLFRAME_VERSION, file, *text, options_.molecules,
-                                          options_.report, selection_, options_.legacyFrame);
+        const RecordKey key = recordKey(buildIdentity(), file, *text, options_.molecules,
+                                        options_.report, selection_, options_.legacyFrame);
         const fs::path record = recordPath(options_.outputDir, stems_[input]);
+        RecordCheck check;
+        check.reuse = Reuse::notAsked;
         if (options_.resume) {
-            if (const auto rows = currentRows(record, key, options_.outputDir)) {
-                return encodeStructure(true, *rows, options_.report);
+            check = checkRecord(record, key, file, stems_[input], options_.outputDir);
+            if (check.reuse == Reuse::reused) {
+                return encodeStructure(Reuse::reused, "", check.rows, options_.report);
             }
         }
         std::vector<RowResult> rows =
@@ -132,13 +150,17 @@ class Batch {
             result.xyz.clear();
             if (!result.row.hasResults() || !options_.report) result.run.reset();
         }
-        return encodeStructure(false, rows, options_.report);
+        return encodeStructure(check.reuse, check.problem, rows, options_.report);
     }
+
+    /// The name of the input's results and record.
+    const std::string& stem(std::size_t input) const { return stems_[input]; }
 
     /// What became of a structure.
     struct Finished {
-        bool current = false;  ///< its rows were those of its record
-        bool failed = false;   ///< a row of it is not ok
+        Reuse reuse = Reuse::notAsked;  ///< its rows were those of its record, or why not
+        std::string problem;            ///< what did not check out in its record
+        bool failed = false;            ///< a row of it is not ok
     };
 
     /// Takes the outcome of a structure: its rows, or the row that says why there are none.
@@ -155,8 +177,11 @@ class Batch {
                 removeResults(resultPaths(options_.outputDir, stems_[input]));
             }
             const SummaryRow row = rowOfEnd(input, outcome, stopSignal);
-            message = StructureMessage{
-                false, true, summaryTsvLines(std::span(&row, 1)), {{row, "", "", std::nullopt}}};
+            message = StructureMessage{Reuse::notAsked,
+                                       "",
+                                       true,
+                                       summaryTsvLines(std::span(&row, 1)),
+                                       {{row, "", "", std::nullopt}}};
         }
         lines_[input] = std::move(message->lines);
         takeIntoSummary();
@@ -171,7 +196,7 @@ class Batch {
             }
             rows_[input] = std::move(rows);
         }
-        return {message->current, message->failed};
+        return {message->reuse, std::move(message->problem), message->failed};
     }
 
     /// Removes what workers ended in the middle of writing (at the time limit, by a stop or a
@@ -299,7 +324,7 @@ class Batch {
     /// Writes the record of rows that any run of the same input would give again, written whole
     /// after the results it speaks for; takes an earlier one away otherwise, so that the
     /// structure runs again next time.
-    void keepRecord(const fs::path& record, const std::string& key,
+    void keepRecord(const fs::path& record, const RecordKey& key,
                     const std::vector<RowResult>& rows) const {
         if (inputFiles_.holds(record)) return;
         const bool recorded = std::all_of(rows.begin(), rows.end(), [](const RowResult& result) {
@@ -353,17 +378,10 @@ std::optional<std::string> readSelection(const BatchOptions& options, std::strin
     return readInputFile(*options.kespFile, problem);
 }
 
-/// Makes the output folder with its folder of records and takes away an earlier summary, which
-/// would no longer match the results; false with the problem when that cannot be done, or when
-/// the summary or the report page would replace a file the batch reads.
-bool prepareOutputFolder(const BatchOptions& options, const InputFiles& inputs,
-                         std::string& problem) {
-    std::error_code code;
-    fs::create_directories(options.outputDir, code);
-    if (code) {
-        problem = options.outputDir + ": cannot make the folder: " + code.message();
-        return false;
-    }
+/// False with the problem when the summary or the report page would replace a file the batch
+/// reads: nothing is made or changed then.
+bool outputsAreNoInputs(const BatchOptions& options, const InputFiles& inputs,
+                        std::string& problem) {
     const fs::path summary = fs::path(options.outputDir) / "summary.tsv";
     const fs::path page = fs::path(options.outputDir) / reportPageName;
     for (const fs::path& path : {summary, page}) {
@@ -372,15 +390,77 @@ bool prepareOutputFolder(const BatchOptions& options, const InputFiles& inputs,
             return false;
         }
     }
+    return true;
+}
+
+/// The lock file of a batch in its output folder.
+constexpr const char* lockFileName = ".molframe-batch.lock";
+
+/// Makes the output folder and takes its lock for the whole batch, so that one batch at a
+/// time writes there: waits for another batch holding it (saying so on `err`), or with
+/// --no-wait gives up. Once the lock is held no other batch writes in the folder, so the
+/// temporary files there are those of batches that were killed: they are removed. False with
+/// the problem when the folder cannot be made or locked, or is locked under --no-wait.
+bool lockOutputFolder(const BatchOptions& options, std::optional<LockFile>& lock, std::ostream& err,
+                      std::string& problem) {
+    std::error_code code;
+    fs::create_directories(options.outputDir, code);
+    if (code) {
+        problem = options.outputDir + ": cannot make the folder: " + code.message();
+        return false;
+    }
+    const fs::path path = fs::path(options.outputDir) / lockFileName;
+    lock.emplace(path);
+    if (!lock->tryLock()) {
+        if (!lock->problem() && !options.wait) {
+            problem = options.outputDir + ": another batch is writing in this folder (--no-wait)";
+            return false;
+        }
+        if (!lock->problem()) {
+            err << "molframe-batch: " << printableText(options.outputDir)
+                << ": another batch is writing in this folder; waiting for it to end" << std::endl;
+            lock->lock();
+        }
+        if (lock->problem()) {
+            problem = path.string() + ": cannot lock the folder: " + lock->problem().cause();
+            return false;
+        }
+    }
+    for (const fs::path& folder : batchFolders(options.outputDir)) {
+        molframe::removeLeftTemporaries(folder);
+    }
+    return true;
+}
+
+/// Makes the folders of records and results in the output folder (made and locked already) and
+/// takes away an earlier summary, which would no longer match the results; false with the
+/// problem when that cannot be done, or when a folder the batch writes in is a link or no
+/// folder.
+bool prepareOutputFolder(const BatchOptions& options, std::string& problem) {
+    std::error_code code;
+    const fs::path summary = fs::path(options.outputDir) / "summary.tsv";
     if (::unlink(summary.c_str()) != 0 && errno != ENOENT) {
         problem = summary.string() + ": cannot replace: " + std::strerror(errno);
         return false;
     }
-    const fs::path records = fs::path(options.outputDir) / recordFolder;
-    fs::create_directory(records, code);
-    if (code) {
-        problem = records.string() + ": cannot make the folder: " + code.message();
-        return false;
+    // A link in the place of a folder the batch writes in would lead its files out of the
+    // output folder: such a folder is refused, not followed.
+    const fs::path folders[] = {fs::path(options.outputDir) / recordFolder,
+                                fs::path(options.outputDir) / resultFolder};
+    for (const fs::path& folder : folders) {
+        fs::create_directory(folder, code);
+        if (code) {
+            problem = folder.string() + ": cannot make the folder: " + code.message();
+            return false;
+        }
+    }
+    for (const fs::path& folder : batchFolders(options.outputDir)) {
+        if (folder == fs::path(options.outputDir)) continue;
+        const fs::file_status status = fs::symlink_status(folder, code);
+        if (fs::exists(status) && !fs::is_directory(status)) {
+            problem = folder.string() + ": is not a folder (a link is not followed); not used";
+            return false;
+        }
     }
     return true;
 }
@@ -397,16 +477,23 @@ int runMerge(std::span<const std::string> args, std::ostream& out, std::ostream&
         return fail("--merge needs an output and summaries\n" + std::string(usage));
     const std::string& target = args[0];
     const std::span<const std::string> inputs = args.subspan(1);
-    std::vector<std::string> summaries;
-    for (const std::string& input : inputs) {
+    std::vector<SummaryText> summaries;
+    std::set<std::pair<dev_t, ino_t>> read;
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        // Whatever names lead to it, a summary given twice would give its rows twice.
+        struct stat status {};
+        if (::stat(inputs[k].c_str(), &status) == 0 &&
+            !read.insert({status.st_dev, status.st_ino}).second) {
+            return fail(inputs[k] + ": given twice; its rows would be merged twice");
+        }
         std::string problem;
-        std::optional<std::string> text = readInputFile(input, problem);
+        std::optional<std::string> text = readInputFile(inputs[k], problem);
         if (!text) return fail(problem);
-        summaries.push_back(std::move(*text));
+        summaries.push_back({inputs[k], std::move(*text)});
     }
-    std::size_t bad = 0;
-    const std::optional<std::string> merged = mergeSummaryTsv(summaries, bad);
-    if (!merged) return fail(inputs[bad] + ": not a summary of molframe-batch (its first line)");
+    std::string problem;
+    const std::optional<std::string> merged = mergeSummaryTsv(summaries, problem);
+    if (!merged) return fail(problem);
     if (target == "-") {
         out << *merged << std::flush;
         return out ? 0 : 2;
@@ -444,17 +531,29 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
         err << usage << "\n";
         return status;
     }
+    if (options->jobsCapped) {
+        err << "molframe-batch: note: -j " << *options->jobsCapped << " is more than the "
+            << options->jobs << " cores; " << options->jobs
+            << " at a time (--force-jobs to run more)\n";
+    }
     std::optional<std::string> selection;
     if (options->kespFile) {
         selection = readSelection(*options, problem);
         if (!selection) return fail(problem);
     }
     InputFiles inputFiles(filesReadBy(*options));
-    if (!prepareOutputFolder(*options, inputFiles, problem)) return fail(problem);
+    std::optional<LockFile> lock;
+    if (!outputsAreNoInputs(*options, inputFiles, problem) ||
+        !lockOutputFolder(*options, lock, err, problem) ||
+        !prepareOutputFolder(*options, problem)) {
+        return fail(problem);
+    }
 
     StopSignals signals;
     Batch batch(*options, std::move(inputFiles), std::move(selection));
     ProgressCounts counts{options->inputs.size(), 0, 0, 0};
+    ReuseCounts reuses{};
+    std::vector<std::string> failedChecks;
     ProgressDisplay progress(err, errIsTerminal       ? ProgressStyle::terminal
                                   : options->progress ? ProgressStyle::log
                                                       : ProgressStyle::off);
@@ -467,12 +566,29 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
                 outcome.end == JobEnd::stopped || outcome.end == JobEnd::notStarted;
             const auto finished = batch.finish(input, outcome, stopped ? signals.received() : 0);
             ++counts.done;
-            counts.current += finished.current ? 1 : 0;
+            counts.reused += finished.reuse == Reuse::reused ? 1 : 0;
             counts.failed += finished.failed ? 1 : 0;
+            if (!stopped) ++reuses[static_cast<std::size_t>(finished.reuse)];
+            if (finished.reuse == Reuse::failedCheck) {
+                failedChecks.push_back(recordPath(options->outputDir, batch.stem(input)).string() +
+                                       ": run again: " + finished.problem);
+            }
             if (!stopped) progress.show(counts, counts.done == counts.total);
         });
     progress.finish();
     batch.removeLeftTemporaries();
+    // Records that did not check out are rare (an edit, a failing disk): each is named.
+    constexpr std::size_t namedChecks = 20;
+    for (std::size_t k = 0; k < std::min(failedChecks.size(), namedChecks); ++k) {
+        err << "molframe-batch: " << printableText(failedChecks[k]) << "\n";
+    }
+    if (failedChecks.size() > namedChecks) {
+        err << "molframe-batch: " << failedChecks.size() - namedChecks
+            << " more records did not check out and were run again\n";
+    }
+    if (options->resume && stopSignal == 0) {
+        err << "molframe-batch: resumed: " << resumeLine(reuses) << "\n";
+    }
     if (stopSignal != 0) {
         err << "molframe-batch: stopped by " << signalName(stopSignal)
             << "; structures not done are marked not-run\n";

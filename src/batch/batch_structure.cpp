@@ -80,6 +80,23 @@ std::string nonFiniteExtentsDiagnostic(const std::array<std::string, 3>& extents
            ") has no volume as molframe computes it";
 }
 
+/// The diagnostic of a run whose extents are finite but one is too large for the report's
+/// field, or "" when each fits: "the extent along VL (12345.7 A) is beyond the report's field
+/// (F10.5, below 10000 A)".
+std::string extentsBeyondFieldDiagnostic(const std::array<std::string, 3>& extents,
+                                         const RunData& data) {
+    static constexpr std::array<const char*, 3> axes = {"VL", "VS", "VV"};
+    for (std::size_t k = 0; k < extents.size(); ++k) {
+        const double extent = double{data.axes.extent[k]};
+        if (isFiniteExtent(extents[k]) || !std::isfinite(extent)) continue;
+        char value[64];
+        std::snprintf(value, sizeof value, "%.1f", extent);
+        return std::string("the extent along ") + axes[k] + " (" + value +
+               " A) is beyond the report's field (F10.5, below 10000 A)";
+    }
+    return "";
+}
+
 /// One run of molframe on a structure text of `sites` sites, with the selection given or one of
 /// every atom; `notes` are what its import said. The row is the whole file's.
 RowResult runOnText(const std::string& input, const std::string& structureText, std::size_t sites,
@@ -94,6 +111,10 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
     if (run.status != 0) return failedRow(input, RowStatus::runFailed, run.diagnostic);
 
     const std::array<std::string, 3> extents = extentsOfRun(*run.data);
+    if (const std::string beyond = extentsBeyondFieldDiagnostic(extents, *run.data);
+        !beyond.empty()) {
+        return failedRow(input, RowStatus::runFailed, beyond);
+    }
     if (!std::all_of(extents.begin(), extents.end(), isFiniteExtent)) {
         return failedRow(input, RowStatus::runFailed,
                          nonFiniteExtentsDiagnostic(extents, run.data->cell));
@@ -143,8 +164,8 @@ std::vector<RowResult> runAsymmetricUnit(const std::string& input, const std::st
 
 /// Every distinct network and molecule as molframe-import --molecule finds them: a network row
 /// for each network, then a row for each molecule numbered from 1, disordered where it holds
-/// alternative positions. Each row's diagnostic says what the file's moiety formula does not
-/// agree with.
+/// alternative positions. Each row's diagnostic says what the file's moiety formula and formula
+/// sum do not agree with.
 std::vector<RowResult> runMolecules(const std::string& input, const std::string& text,
                                     const std::optional<std::string>& selection, bool legacyFrame) {
     const ImportedMolecules imported = importMolecules(text, input, std::nullopt, false);
@@ -152,7 +173,9 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
         return {
             failedRow(input, RowStatus::importFailed, input + ": no site to grow a molecule from")};
     }
-    const std::string moiety = joinedRemarks(imported.moietyCheck);
+    std::vector<std::string> checks = imported.moietyCheck;
+    checks.push_back(imported.contentCheck.difference);
+    const std::string moiety = joinedRemarks(checks);
     std::vector<RowResult> rows;
     for (const Network& network : imported.networks) {
         rows.push_back(

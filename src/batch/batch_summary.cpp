@@ -1,12 +1,14 @@
 #include "batch/batch_summary.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "batch/tsv_cell.hpp"
 #include "system/printable_text.hpp"
 
 namespace molframe {
@@ -78,12 +80,13 @@ void forEachLine(std::string_view text, Take take) {
     }
 }
 
-/// The cells of a line of the TSV summary; a line of fewer fields leaves the rest empty.
+/// The texts of the cells of a line of the TSV summary (textOfTsvCell); a line of fewer fields
+/// leaves the rest empty.
 Cells cellsOfTsv(std::string_view line) {
     Cells cells;
     for (std::size_t c = 0; c < columnCount; ++c) {
         const std::size_t tab = line.find('\t');
-        cells[c] = std::string(line.substr(0, tab));
+        cells[c] = textOfTsvCell(line.substr(0, tab), numeric[c]);
         if (tab == std::string_view::npos) break;
         line.remove_prefix(tab + 1);
     }
@@ -119,12 +122,6 @@ std::string tableLine(const Cells& cells, const Widths& widths) {
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text + "\n";
-}
-
-std::string tsvField(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    return text;
 }
 
 }  // namespace
@@ -237,25 +234,120 @@ std::string summaryTsvLines(std::span<const SummaryRow> rows) {
         const Cells cells = cellsOf(row);
         for (std::size_t c = 0; c < columnCount; ++c) {
             if (c > 0) tsv += '\t';
-            tsv += tsvField(cells[c]);
+            tsv += tsvCell(cells[c], numeric[c]);
         }
         tsv += "\n";
     }
     return tsv;
 }
 
-std::optional<std::string> mergeSummaryTsv(std::span<const std::string> summaries,
-                                           std::size_t& bad) {
-    const std::string heading = formatSummaryTsv({});
-    std::string merged = heading;
-    for (std::size_t k = 0; k < summaries.size(); ++k) {
-        const std::string& summary = summaries[k];
-        if (!summary.starts_with(heading)) {
-            bad = k;
+namespace {
+
+/// The fields of a line, split at its tabs.
+std::vector<std::string_view> fieldsOfLine(std::string_view line) {
+    std::vector<std::string_view> fields;
+    while (true) {
+        const std::size_t tab = line.find('\t');
+        fields.push_back(line.substr(0, tab));
+        if (tab == std::string_view::npos) return fields;
+        line.remove_prefix(tab + 1);
+    }
+}
+
+/// True when the field is a number as a summary writes one (or empty: not known).
+bool isNumberField(std::string_view field) {
+    if (field.empty()) return true;
+    double value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size();
+}
+
+/// Columns renamed since: an older summary's heading by its name in this layout.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> renamedColumns = {{
+    {"VL", "extent_VL"},
+    {"VS", "extent_VS"},
+    {"VV", "extent_VV"},
+}};
+
+/// The column of this layout a heading names (by its name now, or its older one), or
+/// columnCount.
+std::size_t columnNamed(std::string_view name) {
+    for (const auto& [older, now] : renamedColumns) {
+        if (name == older) name = now;
+    }
+    return static_cast<std::size_t>(std::find(headings.begin(), headings.end(), name) -
+                                    headings.begin());
+}
+
+}  // namespace
+
+std::optional<std::string> mergeSummaryTsv(std::span<const SummaryText> summaries,
+                                           std::string& problem) {
+    std::string merged = formatSummaryTsv({});
+    for (const SummaryText& summary : summaries) {
+        const auto refuse = [&](std::size_t line, const std::string& why) {
+            problem = summary.name + ", line " + std::to_string(line) + ": " + why;
             return std::nullopt;
+        };
+        std::string_view text = summary.text;
+        const std::size_t headingEnd = text.find('\n');
+        const std::string_view heading = text.substr(0, headingEnd);
+        // Each column of the summary by name: where it goes in this layout.
+        const std::vector<std::string_view> names = fieldsOfLine(heading);
+        std::vector<std::size_t> places;
+        std::array<bool, columnCount> given{};
+        for (const std::string_view name : names) {
+            const std::size_t column = columnNamed(name);
+            if (column == columnCount) {
+                problem = summary.name + ": not a summary of molframe-batch (its first line " +
+                          (name.empty() ? std::string("has an empty column name")
+                                        : "names the column \"" + printableText(name) +
+                                              "\", which it does not have") +
+                          ")";
+                return std::nullopt;
+            }
+            if (given[column]) return refuse(1, "the column " + std::string(name) + " twice");
+            given[column] = true;
+            places.push_back(column);
         }
-        merged.append(summary, heading.size());
-        if (!merged.ends_with('\n')) merged += '\n';
+        if (std::find(places.begin(), places.end(), columnNamed("file")) == places.end()) {
+            return refuse(1, "no column file");
+        }
+        if (headingEnd == std::string_view::npos) continue;  // a heading alone: no rows
+        text.remove_prefix(headingEnd + 1);
+        std::size_t number = 1;
+        while (!text.empty()) {
+            ++number;
+            const std::size_t end = text.find('\n');
+            const std::string_view line = text.substr(0, end);
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            if (line == heading) {
+                return refuse(number,
+                              "a heading again (summaries joined by cat: give them to "
+                              "--merge one by one)");
+            }
+            const std::vector<std::string_view> fields = fieldsOfLine(line);
+            if (fields.size() != places.size()) {
+                return refuse(number, std::to_string(fields.size()) +
+                                          " fields where the heading has " +
+                                          std::to_string(places.size()));
+            }
+            Cells cells;
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                const std::size_t column = places[k];
+                if (numeric[column] && !isNumberField(fields[k])) {
+                    return refuse(number, "the column " + std::string(headings[column]) +
+                                              " holds \"" + printableText(fields[k]) +
+                                              "\", not a number");
+                }
+                cells[column] = textOfTsvCell(fields[k], numeric[column]);
+            }
+            for (std::size_t c = 0; c < columnCount; ++c) {
+                if (c > 0) merged += '\t';
+                merged += tsvCell(cells[c], numeric[c]);
+            }
+            merged += '\n';
+        }
     }
     return merged;
 }

@@ -88,10 +88,21 @@ void writeSummaryTableOfTsv(std::string_view tsv, std::ostream& out);
 /// widths of the columns, once for the lines, never held whole.
 void writeSummaryTableOfStream(std::istream& tsv, std::ostream& out);
 
-/// Summaries of formatSummaryTsv as one: the heading once, then the rows of each in the order
-/// given (a last line without its line end gets one). std::nullopt, with the index of the first
-/// text that does not start with the heading line in `bad`, when one is no such summary.
-std::optional<std::string> mergeSummaryTsv(std::span<const std::string> summaries,
-                                           std::size_t& bad);
+/// A summary to merge: the name that stands for it in messages, and its text.
+struct SummaryText {
+    std::string name;
+    std::string text;
+};
+
+/// Summaries of formatSummaryTsv, of this layout or an earlier one, as one of this layout: the
+/// heading once, then the rows of each in the order given, each cell put in its column by the
+/// name its heading gives it (a column a summary does not have stays empty), the escapes of
+/// tsvCell read and written again. Every line is checked: std::nullopt with the problem
+/// ("<name>, line 7: 24 fields where the heading has 25") for a heading that names a column
+/// this layout does not have (then "not a summary of molframe-batch") or one twice, a line of
+/// another number of fields than its heading, a number column holding no number, or the heading
+/// again (summaries joined by cat).
+std::optional<std::string> mergeSummaryTsv(std::span<const SummaryText> summaries,
+                                           std::string& problem);
 
 }  // namespace molframe

@@ -193,19 +193,29 @@ class WorkerPool {
         for (auto& [job, outcome] : ended) finished(job, std::move(outcome));
     }
 
-    /// Kills every worker and hands over their running jobs as stopped, the jobs queued behind
-    /// them as not started.
+    /// Kills every worker and hands over the jobs whose whole message came before it died as
+    /// sent, the job it was running then as stopped, the jobs queued behind as not started.
+    /// What a worker sent before the stop counts however late the caller reads it, so that the
+    /// outcome does not depend on when the caller woke.
     void stopAll(const std::function<void(std::size_t, JobOutcome)>& finished) {
         for (Worker& worker : workers_) ::kill(worker.pid, SIGKILL);
-        std::vector<std::pair<std::size_t, JobEnd>> ends;
+        std::vector<std::pair<std::size_t, JobOutcome>> ended;
         for (Worker& worker : workers_) {
+            reap(worker);
+            // The writing end died with the worker: the pipe holds what it sent, then ends.
+            readToEnd(worker);
+            takeMessages(worker, ended);
             for (std::size_t k = 0; k < worker.queue.size(); ++k) {
-                ends.emplace_back(worker.queue[k], k == 0 ? JobEnd::stopped : JobEnd::notStarted);
+                ended.emplace_back(
+                    worker.queue[k],
+                    JobOutcome{k == 0 ? JobEnd::stopped : JobEnd::notStarted, "", ""});
             }
-            end(worker, false);
+            worker.queue.clear();
+            ::close(std::exchange(worker.jobs, -1));
+            ::close(std::exchange(worker.results, -1));
         }
         workers_.clear();
-        for (const auto& [job, how] : ends) finished(job, {how, "", ""});
+        for (auto& [job, outcome] : ended) finished(job, std::move(outcome));
     }
 
     /// Lets every worker go: no more jobs, each exits.
@@ -341,6 +351,25 @@ class WorkerPool {
             // the pipe ended, which saves a read per wake.
             if (static_cast<std::size_t>(got) < sizeof buffer) break;
         }
+        const std::size_t messages = takeMessages(worker, ended);
+        if (messages > 0) {
+            noteJobTime((now - worker.since) / static_cast<int64_t>(messages));
+            startRunning(worker, now);
+            if (worker.queue.empty()) worker.deadline = Clock::time_point::max();
+        }
+        if (!pipeEnded) return;
+        const std::string how = end(worker, false);
+        if (!worker.queue.empty()) {
+            ended.emplace_back(worker.queue.front(), JobOutcome{JobEnd::died, "", how});
+            source.giveBack(worker.queue.begin() + 1, worker.queue.end());
+            worker.queue.clear();
+        }
+    }
+
+    /// Ends the running job of the worker for every whole message received: each is sent, and
+    /// the next job queued is the running one. The number of messages taken.
+    static std::size_t takeMessages(Worker& worker,
+                                    std::vector<std::pair<std::size_t, JobOutcome>>& ended) {
         std::size_t taken = 0;
         std::size_t messages = 0;
         while (!worker.queue.empty() && worker.received.size() - taken >= headerSize) {
@@ -355,18 +384,26 @@ class WorkerPool {
             ++messages;
         }
         worker.received.erase(0, taken);
-        if (messages > 0) {
-            noteJobTime((now - worker.since) / static_cast<int64_t>(messages));
-            startRunning(worker, now);
-            if (worker.queue.empty()) worker.deadline = Clock::time_point::max();
+        return messages;
+    }
+
+    /// Reads what the results pipe of a worker that is gone still holds.
+    static void readToEnd(Worker& worker) {
+        char buffer[65536];
+        while (true) {
+            const ssize_t got = ::read(worker.results, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return;
+            worker.received.append(buffer, static_cast<std::size_t>(got));
         }
-        if (!pipeEnded) return;
-        const std::string how = end(worker, false);
-        if (!worker.queue.empty()) {
-            ended.emplace_back(worker.queue.front(), JobOutcome{JobEnd::died, "", how});
-            source.giveBack(worker.queue.begin() + 1, worker.queue.end());
-            worker.queue.clear();
+    }
+
+    /// Waits for a worker killed already, keeping its pipes open for what it sent.
+    static void reap(Worker& worker) {
+        int status = 0;
+        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
         }
+        worker.pid = -1;
     }
 
     /// Keeps a running mean of how long a job takes, and the hand-out size that follows from it.

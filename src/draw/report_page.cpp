@@ -289,8 +289,10 @@ std::string pictureCell(const ReportPageRow& entry) {
         return "<td class=\"picture\">" + std::string(entry.row.succeeded() ? "no picture" : "") +
                "</td>";
     }
-    const std::string picture = linkTo(entry.row.stem + ".svg");
-    const std::string thumbnail = std::string(thumbnailFolderName) + "/" + picture;
+    const std::string name = linkTo(entry.row.stem + ".svg");
+    const std::string picture = std::string(pictureFolderName) + "/" + name;
+    const std::string thumbnail =
+        std::string(pictureFolderName) + "/" + thumbnailFolderName + "/" + name;
     // Each thumbnail fills its box: its length in Å says how large the molecule is.
     const std::string& length = entry.row.dimensions[0];
     const std::string scale =
@@ -494,7 +496,8 @@ std::string formatReportPage(std::span<const ReportPageRow> rows) {
 }
 
 std::array<fs::path, 2> reportPicturePaths(const fs::path& folder, const std::string& stem) {
-    return {folder / (stem + ".svg"), folder / thumbnailFolderName / (stem + ".svg")};
+    const fs::path pictures = folder / pictureFolderName;
+    return {pictures / (stem + ".svg"), pictures / thumbnailFolderName / (stem + ".svg")};
 }
 
 std::vector<std::string> writeReport(std::span<const ReportRow> rows, const fs::path& folder) {
@@ -505,11 +508,16 @@ std::vector<std::string> writeReport(std::span<const ReportRow> rows, const fs::
     std::optional<bool> thumbnailFolder;
     const auto haveThumbnailFolder = [&] {
         if (!thumbnailFolder) {
-            const fs::path path = folder / thumbnailFolderName;
+            const fs::path path = folder / pictureFolderName / thumbnailFolderName;
             std::error_code code;
-            fs::create_directory(path, code);
-            if (!code && !fs::is_directory(path, code)) {
-                code = std::make_error_code(std::errc::not_a_directory);
+            // A link in a folder's place would lead the pictures out of the output folder: it
+            // is not followed, and not made through.
+            for (const fs::path& made : {path.parent_path(), path}) {
+                if (code) break;
+                fs::create_directory(made, code);
+                if (!code && !fs::is_directory(fs::symlink_status(made, code)) && !code) {
+                    code = std::make_error_code(std::errc::not_a_directory);
+                }
             }
             thumbnailFolder = !code;
             if (code) {

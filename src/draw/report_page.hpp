@@ -42,7 +42,7 @@ struct ReportRow {
 };
 
 /// A row of the page: the batch's columns, the molecule's formula and whether its pictures,
-/// <stem>.svg beside the page and its thumbnail thumbnails/<stem>.svg, are there.
+/// pictures/<stem>.svg and its thumbnail pictures/thumbnails/<stem>.svg, are there.
 struct ReportPageRow {
     ReportRow row;
     std::string formula;  ///< in Hill order; "-" when unknown
@@ -52,11 +52,14 @@ struct ReportPageRow {
 /// The page's file name in the output folder.
 inline constexpr const char* reportPageName = "index.html";
 
-/// The folder of the thumbnails, in the output folder.
+/// The folder of the pictures, in the output folder.
+inline constexpr const char* pictureFolderName = "pictures";
+
+/// The folder of the thumbnails, in the folder of the pictures.
 inline constexpr const char* thumbnailFolderName = "thumbnails";
 
 /// The two pictures of the structure whose results are <stem>.*, in the output folder: the
-/// full picture <stem>.svg and its thumbnail thumbnails/<stem>.svg.
+/// full picture pictures/<stem>.svg and its thumbnail pictures/thumbnails/<stem>.svg.
 std::array<std::filesystem::path, 2> reportPicturePaths(const std::filesystem::path& folder,
                                                         const std::string& stem);
 

@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "import/asymmetric_unit.hpp"
@@ -36,7 +39,8 @@ constexpr const char* help =
     "  --kesp all             also kesp.dat beside the output, selecting every atom\n"
     "  --molecule largest|N|all\n"
     "                         the largest molecule, molecule N (most atoms first), or every\n"
-    "                         molecule into folders m1, m2, ... beside the output\n"
+    "                         molecule into folders m1, m2, ... beside the output (those\n"
+    "                         of an earlier run to the same output beyond them removed)\n"
     "  --keep-type-symbols    type symbols as the file writes them (\"Na1+\", \"O2-\")\n"
     "  -o OUTPUT              the at.cif to write (default: at.cif; - for standard output)\n"
     "  --help, --version      this text, or the version\n"
@@ -72,7 +76,105 @@ struct Plan {
     std::vector<std::pair<fs::path, std::string>> files;  ///< each path with its whole text
     std::optional<std::string> standardOutput;
     std::vector<fs::path> folders;  ///< made for the files; removed again when the write fails
+    /// Molecule folders an earlier --molecule all to the same output wrote, beyond those
+    /// written now: removed once the new files stand, with the files in them
+    std::vector<std::pair<fs::path, std::vector<fs::path>>> stale;
 };
+
+/// The file beside the output in which --molecule all records the molecule folders it wrote,
+/// so that a later run to the same output removes those it no longer writes, and only those.
+constexpr const char* moleculeRecordName = ".molframe-molecules";
+constexpr std::string_view moleculeRecordHeading = "molframe-import molecule folders\n";
+
+/// The molecule folder of number k beside the output: m1, m2, ...
+fs::path moleculeFolder(const fs::path& output, std::size_t k) {
+    fs::path folder = output.parent_path() / "m";
+    folder += std::to_string(k);
+    return folder;
+}
+
+/// The record's text: its heading, then "<count> <structure file name>".
+std::string moleculeRecordText(std::size_t count, const fs::path& output) {
+    return std::string(moleculeRecordHeading) + std::to_string(count) + " " +
+           output.filename().string() + "\n";
+}
+
+/// The folder count and structure file name an earlier --molecule all to this output recorded;
+/// none when there is no record or it does not read. The record gives only a number and a file
+/// name: the paths are made here, never read, so a record can name nothing outside m1, m2, ...
+std::optional<std::pair<std::size_t, std::string>> recordedMolecules(const fs::path& output) {
+    std::string problem;
+    const std::optional<std::string> text =
+        readInputFile((output.parent_path() / moleculeRecordName).string(), problem);
+    if (!text || !text->starts_with(moleculeRecordHeading) || !text->ends_with('\n')) {
+        return std::nullopt;
+    }
+    const std::string_view line = std::string_view(*text).substr(
+        moleculeRecordHeading.size(), text->size() - moleculeRecordHeading.size() - 1);
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), count);
+    if (error != std::errc() || end == line.data() + line.size() || *end != ' ') {
+        return std::nullopt;
+    }
+    const std::string name(end + 1, line.data() + line.size());
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        return std::nullopt;
+    }
+    return std::pair{count, name};
+}
+
+/// Plans the removal of the molecule folders beyond `count` that an earlier --molecule all to
+/// this output wrote: each with the files that run wrote there (the structure file and
+/// kesp.dat) and those a run of molframe there writes (at.dat, mc.xyz, its temporary files).
+/// False with the message naming them when one holds any other file: nothing is removed then.
+bool planStaleFolders(const fs::path& output, std::size_t count, Plan& plan, std::string& message) {
+    const auto recorded = recordedMolecules(output);
+    if (!recorded) return true;
+    std::vector<std::string> others;
+    for (std::size_t k = count + 1; k <= recorded->first; ++k) {
+        const fs::path folder = moleculeFolder(output, k);
+        std::error_code code;
+        if (!fs::is_directory(fs::symlink_status(folder, code))) continue;
+        std::vector<fs::path> files;
+        bool onlyOurs = true;
+        for (const auto& entry : fs::directory_iterator(folder, code)) {
+            const std::string name = entry.path().filename().string();
+            const bool ours = name == recorded->second || name == "kesp.dat" || name == "at.dat" ||
+                              name == "mc.xyz" ||
+                              (name.starts_with(".molframe-") && name.size() == 22);
+            if (!ours || !entry.is_regular_file(code) || entry.is_symlink(code)) onlyOurs = false;
+            files.push_back(entry.path());
+        }
+        if (code || !onlyOurs) {
+            others.push_back(folder.string());
+            continue;
+        }
+        plan.stale.push_back({folder, std::move(files)});
+    }
+    if (others.empty()) return true;
+    message = "the molecule folders ";
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        message += (k == 0 ? "" : ", ") + others[k];
+    }
+    message += " of an earlier import to " + output.string() +
+               " hold other files; not replaced (remove them, or write elsewhere)";
+    return false;
+}
+
+/// Removes the stale molecule folders planned, once the new files stand; a note for each one
+/// removed.
+void removeStaleFolders(const Plan& plan, const std::string& input, std::ostream& err) {
+    for (const auto& [folder, files] : plan.stale) {
+        std::error_code code;
+        for (const fs::path& file : files) fs::remove(file, code);
+        fs::remove(folder, code);
+        err << "molframe-import: " << printableText(input)
+            << ": note: " << printableText(folder.string())
+            << (code ? " of an earlier import could not be removed: " + code.message()
+                     : " of an earlier import removed: the structure has fewer molecules now")
+            << "\n";
+    }
+}
 
 /// The selection file goes beside the structure file, or to the working directory.
 fs::path selectionPath(const fs::path& output) {
@@ -100,8 +202,7 @@ void planStructure(const ImportOptions& options, const fs::path& output, std::st
 bool makeMoleculeFolders(const fs::path& output, std::size_t count, Plan& plan,
                          std::string& message) {
     for (std::size_t k = 1; k <= count; ++k) {
-        fs::path folder = output.parent_path() / "m";
-        folder += std::to_string(k);
+        const fs::path folder = moleculeFolder(output, k);
         std::error_code code;
         if (fs::create_directory(folder, code)) plan.folders.push_back(folder);
         if (code) {
@@ -178,10 +279,12 @@ bool planMolecules(const ImportOptions& options, const std::string& text, Plan& 
         return true;
     }
     const fs::path output(options.output);
+    if (!planStaleFolders(output, count, plan, message)) return false;
     if (!makeMoleculeFolders(output, count, plan, message)) return false;
+    plan.files.push_back(
+        {output.parent_path() / moleculeRecordName, moleculeRecordText(count, output)});
     for (std::size_t k = 0; k < count; ++k) {
-        fs::path folder = output.parent_path() / "m";
-        folder += std::to_string(k + 1);
+        const fs::path folder = moleculeFolder(output, k + 1);
         const MoleculeFile& molecule = imported.molecules[k];
         noteBeyondCapacity(err, options.input, k + 1, molecule.atoms);
         planStructure(options, folder / output.filename(), molecule.structureFile, molecule.atoms,
@@ -284,6 +387,7 @@ int runImport(std::span<const std::string> args, std::ostream& out, std::ostream
         removeFolders(plan);
         return fail(err, *failure);
     }
+    removeStaleFolders(plan, options->input, err);
     if (plan.standardOutput) {
         errno = 0;
         out << *plan.standardOutput << std::flush;

@@ -5,6 +5,8 @@
 #include "import/number_text.hpp"
 #include "import/structure_layout.hpp"
 #include "structure/close_pairs.hpp"
+#include "structure/crystal_cell.hpp"
+#include "structure/crystal_symmetry.hpp"
 #include "structure/element_symbols.hpp"
 #include "structure/moiety_formula.hpp"
 
@@ -51,6 +53,9 @@ std::vector<std::string> moleculeImportMessages(const ImportedMolecules& importe
     std::vector<std::string> messages;
     for (const std::string& note : imported.notes) messages.push_back("note: " + note);
     for (const std::string& note : imported.moietyCheck) messages.push_back("note: " + note);
+    if (!imported.contentCheck.difference.empty()) {
+        messages.push_back("note: " + imported.contentCheck.difference);
+    }
     if (imported.molecules.empty()) return messages;
     for (const Network& network : imported.networks) {
         messages.push_back("note: " + network.description + "; not written");
@@ -75,14 +80,26 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
         if (auto note = writeElementSymbols(structure)) imported.notes.push_back(*note);
     }
     CrystalMolecules found = findMolecules(structure, sourceName, stop);
+    {
+        std::vector<std::string> unused;  // findMolecules said all there is to say of these
+        const gemmi::UnitCell cell = crystalCell(structure, sourceName);
+        imported.contentCheck = checkContent(
+            structure, cellContent(structure, cell,
+                                   spaceGroupOperations(structure.symmetry, cell.alpha, cell.gamma,
+                                                        sourceName, unused)));
+    }
     imported.notes.insert(imported.notes.end(), found.notes.begin(), found.notes.end());
     imported.networks = found.networks;
-    std::vector<std::string> formulas;
+    std::vector<FoundFormula> formulas;
     for (std::size_t k = 0; k < found.molecules.size(); ++k) {
         checkStop(stop, k, 1);
         const Molecule& molecule = found.molecules[k];
         MoleculeFile file{formatStructureFile(moleculeStructure(structure, molecule, k + 1)),
-                          molecule.formula, molecule.atoms.size(), "", ""};
+                          molecule.formula,
+                          molecule.atoms.size(),
+                          "",
+                          "",
+                          ""};
         if (molecule.closest) {
             file.disorder = "disordered: " + closePairText(structure, molecule, *molecule.closest);
         }
@@ -91,10 +108,18 @@ ImportedMolecules importMolecules(std::string_view cifText, const std::string& s
                                    ", atoms " + molecule.formula;
         }
         imported.molecules.push_back(std::move(file));
-        formulas.push_back(molecule.formula);
+        formulas.push_back({molecule.formula, false});
     }
-    for (const Network& network : found.networks) formulas.push_back(network.formula);
-    imported.moietyCheck = moietyCheck(structure.moietyFormula, formulas);
+    for (const Network& network : found.networks) formulas.push_back({network.formula, true});
+    const MoietyCheck moiety = checkMoiety(structure.moietyFormula, formulas);
+    imported.moietyCheck = moiety.differences;
+    for (std::size_t k = 0; k < formulas.size(); ++k) {
+        if (k < imported.molecules.size()) {
+            imported.molecules[k].moietyCheck = moiety.perFormula[k];
+        } else {
+            imported.networkMoietyChecks.push_back(moiety.perFormula[k]);
+        }
+    }
     return imported;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "structure/cell_content.hpp"
 #include "structure/import_structure.hpp"
 #include "structure/molecules.hpp"
 
@@ -35,6 +36,9 @@ struct MoleculeFile {
     std::string disorder;
     /// "occupancy-weighted formula C5 H4.5 O0.5, atoms C5 H5 O" when the two differ; else "".
     std::string weightedFormula;
+    /// What the file's moiety formula says of its formula: "agrees", "differs", "not
+    /// understood", or "" when the file states none (MoietyCheck::perFormula).
+    std::string moietyCheck = "";
 };
 
 /// The remarks of a diagnostic joined by "; ", the empty ones left out.
@@ -50,13 +54,19 @@ struct ImportedMolecules {
     std::vector<Network> networks;        ///< distinct extended networks, beside the molecules
     /// The notes of the import and of the molecules, one line each, in that order.
     std::vector<std::string> notes;
-    /// Where the file's _chemical_formula_moiety and the formulas found differ (moietyCheck);
-    /// empty when they agree or the file states none.
+    /// Where the file's _chemical_formula_moiety and the formulas found differ
+    /// (MoietyCheck::differences); empty when they agree or the file states none.
     std::vector<std::string> moietyCheck;
+    /// For each network, what the moiety formula says of it, as MoleculeFile::moietyCheck.
+    std::vector<std::string> networkMoietyChecks;
+    /// The unit cell's content, every site before alternatives are left out, against the
+    /// file's formula sum times Z (checkContent).
+    ContentCheck contentCheck;
 };
 
 /// What molframe-import says of a molecule import, a line each without its
-/// "molframe-import: <file>: " in front: the notes, the differences from the moiety formula,
+/// "molframe-import: <file>: " in front: the notes, the differences from the moiety formula and
+/// the formula sum,
 /// the networks beside the molecules when there are molecules ("note: <description>; not
 /// written"), then for each molecule asked for (`chosen` from 1; 0: every one) what its
 /// remarks say ("warning: molecule N: ..." when it holds alternatives, else "note: molecule
@@ -68,7 +78,8 @@ std::vector<std::string> moleculeImportMessages(const ImportedMolecules& importe
 /// the data block), writes type symbols with a charge or suffix as element symbols unless
 /// keepTypeSymbols, and grows its molecules and networks (findMolecules): the molecules'
 /// structure files numbered from 1 in the order of CrystalMolecules::molecules, the networks
-/// beside them, and the check against the file's moiety formula. Neither when no site is left
+/// beside them, the check against the file's moiety formula and that of the cell's content
+/// against its formula sum. Neither molecules nor networks when no site is left
 /// to grow from. Throws ImportError as importStructure and
 /// findMolecules do, ImportStopped when `stop` is requested on the way.
 ImportedMolecules importMolecules(std::string_view cifText, const std::string& sourceName,

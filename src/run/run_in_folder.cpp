@@ -86,6 +86,14 @@ int runOnFiles(StopSignals& signals, bool rightHanded) {
     const std::optional<std::string> selection = readRunInput("kesp.dat", missing);
     PendingFile xyz("mc.xyz");
     openRunOutput(xyz);
+    // Another run's two replacements in this folder end before these begin, and these end
+    // before another's begin: "at.dat" and "mc.xyz" always come from one run. A folder that
+    // cannot be locked is not written, rather than written unguarded.
+    FolderLock folder(".");
+    if (folder.problem()) {
+        endRun(".", "cannot lock the folder: " + folder.problem().cause() +
+                        "; molframe writes its outputs only in a folder it may read");
+    }
 
     EngineInput input;
     input.structure = *structure;
@@ -98,12 +106,12 @@ int runOnFiles(StopSignals& signals, bool rightHanded) {
     std::fflush(stdout);
     if (signals.received() != 0) return failureStatus;  // the outputs stay as they were
     for (const std::string& warning : result.warnings) printLine(warning);
-    // Another run's two replacements in this folder end before these begin, and these end
-    // before another's begin: "at.dat" and "mc.xyz" always come from one run.
     std::optional<std::string> failure;
-    {
-        const FolderLock lock(".");
+    if (folder.lock()) {
         failure = placeOutputs(report, xyz, result);
+        folder.unlock();
+    } else {
+        failure = ".: cannot lock the folder: " + folder.problem().cause();
     }
     if (failure) {
         printLine(*failure);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <string>
 
 namespace molframe {
 
@@ -27,8 +28,18 @@ double squaredVolumeFactor(double alpha, double beta, double gamma) {
 gemmi::UnitCell crystalCell(const ImportedStructure& structure, const std::string& sourceName) {
     std::array<double, 6> values{};
     for (std::size_t k = 0; k < values.size(); ++k) {
-        values[k] = gemmi::cif::as_number(structure.cellTexts[k]);
-        if (k >= 3 && values[k] < 1.0) values[k] = 90.0;
+        const std::string& text = structure.cellTexts[k];
+        values[k] = gemmi::cif::as_number(text);
+        const std::string named = std::string(cellDataNames[k]) + " \"" + text + "\"";
+        if (!std::isfinite(values[k])) {
+            throw ImportError(sourceName, named + " is not a number: the cell is refused");
+        }
+        // molframe reads such an angle as a right one: it would compute another cell.
+        if (k >= 3 && values[k] < 1.0) {
+            throw ImportError(sourceName, named +
+                                              " is below 1 degree, which molframe reads as 90: "
+                                              "the cell is refused");
+        }
     }
     bool usable = std::all_of(values.begin(), values.end(),
                               [](double v) { return std::isfinite(v) && v > 0.0; }) &&

@@ -10,10 +10,11 @@
 
 namespace molframe {
 
-/// The structure's cell; an angle below 1 degree is 90, as molframe reads it. Throws
-/// ImportError "<sourceName>: the cell has no volume, so no molecule can be grown" when an edge
-/// is not a positive finite number, an angle is not below 180, or the angles leave the cell
-/// flat.
+/// The structure's cell. Throws ImportError naming the data name and its text when a value is
+/// no number ("_cell_length_a \"inf\" is not a number: the cell is refused") or an angle is
+/// below 1 degree, which molframe would read as 90 and so compute another cell; ImportError
+/// "<sourceName>: the cell has no volume, so no molecule can be grown" when an edge is not
+/// positive, an angle is not below 180, or the angles leave the cell flat.
 gemmi::UnitCell crystalCell(const ImportedStructure& structure, const std::string& sourceName);
 
 }  // namespace molframe

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <tuple>
 
 namespace molframe {
 
@@ -82,7 +84,8 @@ std::string withFractions(const std::string& text) {
 
 /// The operations of the loop, read and checked, the identity first.
 std::vector<gemmi::Op> loopOperations(const std::vector<std::string>& texts,
-                                      const std::string& sourceName) {
+                                      const std::string& sourceName,
+                                      std::vector<std::string>& listed) {
     std::vector<gemmi::Op> ops = {gemmi::Op::identity()};
     for (const std::string& text : texts) {
         const std::string written = withFractions(text);
@@ -101,64 +104,94 @@ std::vector<gemmi::Op> loopOperations(const std::vector<std::string>& texts,
             throw ImportError(sourceName, "symmetry operation \"" + text +
                                               "\" is not a crystallographic symmetry operation");
         }
-        addOnce(ops, op.wrap());
+        if (std::find(ops.begin(), ops.end(), op.wrap()) == ops.end()) {
+            ops.push_back(op.wrap());
+            listed.push_back(text);
+        }
     }
     return ops;
 }
 
-/// Adds every product of two operations until the list is a group. Returns how many were
-/// added; throws ImportError when the group would exceed any space group, or a product is no
-/// lattice symmetry (its rotation grows: the operations generate no finite group).
-std::size_t closeUnderProducts(std::vector<gemmi::Op>& ops, const std::string& sourceName) {
-    const std::size_t listed = ops.size();
-    const auto add = [&](const gemmi::Op& product) {
-        const bool lattice = isCrystallographic(product);
-        if (lattice) addOnce(ops, product);
-        if (!lattice || ops.size() > spaceGroupOrderLimit) {
-            throw ImportError(sourceName,
-                              "the symmetry operations do not close into a space group");
-        }
-    };
+/// Two operations of a list whose product the list does not hold.
+struct MissingProduct {
+    std::size_t first = 0;   ///< index of the operation applied second
+    std::size_t second = 0;  ///< index of the operation applied first
+    gemmi::Op product;
+};
+
+/// The first product of two operations of the list (translations within the cell) that the
+/// list does not hold; std::nullopt when the list is a group.
+std::optional<MissingProduct> firstMissingProduct(const std::vector<gemmi::Op>& ops) {
     for (std::size_t i = 0; i < ops.size(); ++i) {
-        for (std::size_t j = 0; j <= i; ++j) {
-            add(ops[i] * ops[j]);
-            add(ops[j] * ops[i]);
+        for (std::size_t j = 0; j < ops.size(); ++j) {
+            const gemmi::Op product = (ops[i] * ops[j]).wrap();
+            if (std::find(ops.begin(), ops.end(), product) == ops.end()) {
+                return MissingProduct{i, j, product};
+            }
         }
     }
-    return ops.size() - listed;
+    return std::nullopt;
+}
+
+/// The same operations, in any order.
+bool sameOperations(std::vector<gemmi::Op> p, std::vector<gemmi::Op> q) {
+    const auto order = [](const gemmi::Op& a, const gemmi::Op& b) {
+        return std::tie(a.rot, a.tran) < std::tie(b.rot, b.tran);
+    };
+    std::sort(p.begin(), p.end(), order);
+    std::sort(q.begin(), q.end(), order);
+    return p == q;
 }
 
 /// The operations of a space group from gemmi's tables, the identity first.
 std::vector<gemmi::Op> groupOperations(const gemmi::GroupOps& group) {
     std::vector<gemmi::Op> ops = {gemmi::Op::identity()};
-    for (const gemmi::Op op : group) addOnce(ops, op);
+    for (gemmi::Op op : group) addOnce(ops, op.wrap());
     return ops;
 }
 
-/// The operations named by the space-group texts, with the note that says which named them;
-/// empty when none names a space group.
-std::vector<gemmi::Op> namedOperations(const SymmetryTexts& symmetry, double alpha, double gamma,
-                                       std::vector<std::string>& notes) {
-    const auto from = [&](const gemmi::GroupOps& group, const std::string& what) {
-        notes.push_back("no symmetry-operation loop: the operations of " + what);
-        return groupOperations(group);
-    };
+/// Operations of a space group and what named them ("Hall symbol -P 2ybc").
+struct NamedGroup {
+    std::vector<gemmi::Op> operations;  ///< empty when nothing named a group
+    std::string name;
+};
+
+/// The group of the Hall symbol, else of the Hermann-Mauguin name (alpha and gamma choose
+/// between hexagonal and rhombohedral axes), when either names one gemmi knows.
+NamedGroup groupOfSymbols(const SymmetryTexts& symmetry, double alpha, double gamma,
+                          bool hallFirst) {
+    NamedGroup byName;
     if (!symmetry.hermannMauguin.empty()) {
         if (const gemmi::SpaceGroup* group =
                 gemmi::find_spacegroup_by_name(symmetry.hermannMauguin, alpha, gamma)) {
-            return from(group->operations(), "space group " + symmetry.hermannMauguin);
+            byName = {groupOperations(group->operations()),
+                      "space group " + symmetry.hermannMauguin};
         }
     }
+    if (!hallFirst && !byName.operations.empty()) return byName;
     // A Hall symbol with a change of basis, "(x,y,-x+z)", is passed over: gemmi reads that
     // operation without bounds on its numbers. Such settings come with their loop of operations.
     if (!symmetry.hall.empty() && symmetry.hall.find('(') == std::string::npos) {
         try {
-            return from(gemmi::symops_from_hall(symmetry.hall.c_str()),
-                        "Hall symbol " + symmetry.hall);
+            return {groupOperations(gemmi::symops_from_hall(symmetry.hall.c_str())),
+                    "Hall symbol " + symmetry.hall};
         } catch (const std::exception&) {
-            // Not a Hall symbol gemmi knows: try the number.
+            // Not a Hall symbol gemmi knows.
         }
     }
+    return byName;
+}
+
+/// The operations named by the space-group texts (the Hermann-Mauguin name, the Hall symbol,
+/// the number), with the note that says which named them; empty when none names a space group.
+std::vector<gemmi::Op> namedOperations(const SymmetryTexts& symmetry, double alpha, double gamma,
+                                       std::vector<std::string>& notes) {
+    const auto from = [&](std::vector<gemmi::Op> ops, const std::string& what) {
+        notes.push_back("no symmetry-operation loop: the operations of " + what);
+        return ops;
+    };
+    NamedGroup named = groupOfSymbols(symmetry, alpha, gamma, false);
+    if (!named.operations.empty()) return from(std::move(named.operations), named.name);
     if (!symmetry.number.empty()) {
         char* end = nullptr;
         const long number = std::strtol(symmetry.number.c_str(), &end, 10);
@@ -167,10 +200,18 @@ std::vector<gemmi::Op> namedOperations(const SymmetryTexts& symmetry, double alp
                 ? gemmi::find_spacegroup_by_number(static_cast<int>(number))
                 : nullptr;
         if (group != nullptr) {
-            return from(group->operations(), "space group number " + symmetry.number);
+            return from(groupOperations(group->operations()),
+                        "space group number " + symmetry.number);
         }
     }
     return {};
+}
+
+/// "\"-x+1/2,y+1/2,-z+1/2\"": an operation of the loop as the file writes it.
+std::string quotedOperation(const std::vector<std::string>& texts, std::size_t index) {
+    // The identity is put first; a loop that lists it again names it as itself.
+    const std::string text = index == 0 ? "x,y,z" : texts[index - 1];
+    return "\"" + text + "\"";
 }
 
 }  // namespace
@@ -179,10 +220,27 @@ std::vector<gemmi::Op> spaceGroupOperations(const SymmetryTexts& symmetry, doubl
                                             double gamma, const std::string& sourceName,
                                             std::vector<std::string>& notes) {
     if (!symmetry.operations.empty()) {
-        std::vector<gemmi::Op> ops = loopOperations(symmetry.operations, sourceName);
-        if (const std::size_t added = closeUnderProducts(ops, sourceName); added > 0) {
-            notes.push_back(std::to_string(added) + " symmetry operation" +
-                            (added == 1 ? "" : "s") + " added that the loop left out");
+        std::vector<std::string> listed;  // the loop's texts in the order of its operations
+        std::vector<gemmi::Op> ops = loopOperations(symmetry.operations, sourceName, listed);
+        const NamedGroup named = groupOfSymbols(symmetry, alpha, gamma, true);
+        if (const auto missing = firstMissingProduct(ops)) {
+            const std::string because =
+                "the symmetry operations of the loop do not form a group: " +
+                quotedOperation(listed, missing->first) + " after " +
+                quotedOperation(listed, missing->second) + " gives " + missing->product.triplet() +
+                ", which the loop lacks";
+            if (named.operations.empty()) {
+                throw ImportError(sourceName,
+                                  because + ", and no space-group symbol names the group");
+            }
+            notes.push_back(because + "; the operations of the " + named.name + " used");
+            return named.operations;
+        }
+        if (!named.operations.empty() && !sameOperations(ops, named.operations)) {
+            notes.push_back("the symmetry-operation loop (" + std::to_string(ops.size()) +
+                            " operations) differs from the " + named.name + " (" +
+                            std::to_string(named.operations.size()) +
+                            " operations); the loop kept");
         }
         return ops;
     }

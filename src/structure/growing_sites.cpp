@@ -77,7 +77,8 @@ std::vector<GrowingSite> growingSites(const ImportedStructure& structure,
             farAway.push_back(site.label);
             continue;
         }
-        std::string element = elementSymbolOf(site.typeSymbol);
+        std::string element =
+            site.element.empty() ? elementSymbolOf(site.typeSymbol) : site.element;
         if (element.empty()) {
             withoutElement.push_back(site.label);
             element = site.typeSymbol;

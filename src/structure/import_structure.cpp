@@ -1,10 +1,13 @@
 #include "structure/import_structure.hpp"
 
 #include <gemmi/cif.hpp>
+#include <gemmi/numb.hpp>
 #include <gemmi/util.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -13,6 +16,8 @@
 #include <utility>
 
 #include "structure/crystal_cell.hpp"
+#include "structure/element_symbols.hpp"
+#include "structure/formula_sum.hpp"
 
 namespace molframe {
 
@@ -63,13 +68,15 @@ constexpr int columnLabel = 3;
 constexpr int columnType = 4;
 constexpr int columnDisorderGroup = 5;
 constexpr int columnOccupancy = 6;
+constexpr int columnCalcFlag = 7;
 
 /// The atom-site table of the block with the three fractional coordinates and, when present,
 /// the labels, type symbols, disorder groups and occupancies; not ok() when the block has no such
 /// table.
 cif::Table siteTable(cif::Block& block) {
-    const std::vector<std::string> tags = {"fract_x",      "fract_y",         "fract_z",   "?label",
-                                           "?type_symbol", "?disorder_group", "?occupancy"};
+    const std::vector<std::string> tags = {"fract_x",    "fract_y",      "fract_z",
+                                           "?label",     "?type_symbol", "?disorder_group",
+                                           "?occupancy", "?calc_flag"};
     const bool underscored = block.find("_atom_site_", tags).ok();
     return block.find(underscored ? "_atom_site_" : "_atom_site.", tags);
 }
@@ -143,6 +150,31 @@ cif::Block& chooseBlock(cif::Document& doc, const std::string& sourceName,
                       "no data block with an atom-site loop of _atom_site_fract_x, _y and _z");
 }
 
+/// The number text with an uncertainty in front of its exponent ("2.5(3)E-1") as the number
+/// alone ("2.5E-1"), which gemmi reads; any other text as it is.
+std::string withoutInnerUncertainty(const std::string& text) {
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.find(')');
+    if (open == std::string::npos || close == std::string::npos || close < open ||
+        close + 1 >= text.size() || (text[close + 1] != 'e' && text[close + 1] != 'E')) {
+        return text;
+    }
+    const bool digits = close > open + 1 &&
+                        std::all_of(text.begin() + static_cast<std::ptrdiff_t>(open) + 1,
+                                    text.begin() + static_cast<std::ptrdiff_t>(close), [](char c) {
+                                        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                                    });
+    if (!digits) return text;
+    const std::string number = text.substr(0, open) + text.substr(close + 1);
+    return std::isfinite(cif::as_number(number)) ? number : text;
+}
+
+/// The value gemmi reads from a number text: NaN for "inf", "nan", "0,25" and other texts
+/// that are no CIF number.
+double numberOf(const std::string& text) {
+    return cif::as_number(text);
+}
+
 /// The six cell texts; a missing angle is the CIF default "90.0" and gets a note.
 std::array<std::string, 6> readCell(const cif::Block& block, const std::string& sourceName,
                                     std::vector<std::string>& notes) {
@@ -153,7 +185,7 @@ std::array<std::string, 6> readCell(const cif::Block& block, const std::string& 
     std::array<std::string, 6> texts;
     for (std::size_t k = 0; k < texts.size(); ++k) {
         if (const auto value = cellValue(block, cellDataNames[k])) {
-            texts[k] = *value;
+            texts[k] = withoutInnerUncertainty(*value);
             continue;
         }
         texts[k] = "90.0";
@@ -173,12 +205,37 @@ bool endsMolframeRows(std::string_view label) {
     return label.substr(0, 4) == "loop";
 }
 
-/// Counts of the sites that needed something supplied, for the notes.
+/// Half the smallest step of molframe's 7-character coordinates ("0.00001"): a coordinate
+/// nearer zero than this has no 7-character form but 0.
+constexpr double smallestWrittenCoordinate = 0.000005;
+
+/// Counts of the sites that needed something supplied or were left out, for the notes.
 struct SiteRepairs {
     int typesFromLabels = 0;
     int labelsMade = 0;
-    std::vector<std::string> leftOut;
+    std::vector<std::string> leftOut;      ///< without coordinates
+    std::vector<std::string> notNumbers;   ///< "C1 (x inf)": a coordinate that is no number
+    std::vector<std::string> dummies;      ///< "Cg1 (calc flag dum)": no atom
+    std::vector<std::string> occupancies;  ///< "C1 (nan)": an occupancy that is no number
+    std::vector<std::string> nearZero;     ///< "C1 x 0.000004(12)": written as 0
+    std::vector<std::pair<std::string, std::pair<std::string, int>>> conventions;  ///< by symbol
 };
+
+void addConvention(SiteRepairs& repairs, const std::string& letters, const std::string& element) {
+    for (auto& [symbol, counted] : repairs.conventions) {
+        if (symbol == letters) {
+            ++counted.second;
+            return;
+        }
+    }
+    repairs.conventions.push_back({letters, {element, 1}});
+}
+
+std::string listed(const std::vector<std::string>& names, const char* separator) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : separator) + name;
+    return text;
+}
 
 void noteRepairs(const SiteRepairs& repairs, std::size_t siteCount,
                  std::vector<std::string>& notes) {
@@ -192,27 +249,68 @@ void noteRepairs(const SiteRepairs& repairs, std::size_t siteCount,
                         " sites without a usable _atom_site_label: type symbol and row number");
     }
     if (!repairs.leftOut.empty()) {
-        std::string names;
-        for (const std::string& name : repairs.leftOut) names += " " + name;
-        notes.push_back(std::to_string(repairs.leftOut.size()) +
-                        " sites without fractional coordinates left out:" + names);
+        notes.push_back(
+            std::to_string(repairs.leftOut.size()) +
+            " sites without fractional coordinates left out: " + listed(repairs.leftOut, " "));
+    }
+    if (!repairs.notNumbers.empty()) {
+        notes.push_back(
+            std::to_string(repairs.notNumbers.size()) +
+            (repairs.notNumbers.size() == 1 ? " site" : " sites") +
+            " with a coordinate that is no number left out: " + listed(repairs.notNumbers, ", "));
+    }
+    if (!repairs.dummies.empty()) {
+        notes.push_back(std::to_string(repairs.dummies.size()) + " dummy or empty site" +
+                        (repairs.dummies.size() == 1 ? "" : "s") +
+                        " left out: " + listed(repairs.dummies, ", "));
+    }
+    for (const auto& [letters, counted] : repairs.conventions) {
+        const bool water = counted.first == "O";
+        notes.push_back(std::to_string(counted.second) +
+                        (counted.second == 1 ? " site" : " sites") + " of symbol " + letters +
+                        " read as " + counted.first + (water ? " (water oxygen)" : " (deuterium)"));
+    }
+    if (!repairs.occupancies.empty()) {
+        notes.push_back("occupancies that are no number taken as not given: " +
+                        listed(repairs.occupancies, ", "));
+    }
+    if (!repairs.nearZero.empty()) {
+        notes.push_back("coordinates nearer zero than molframe writes, written as 0: " +
+                        listed(repairs.nearZero, ", "));
     }
 }
 
-/// The sites of the table in loop order; labels and type symbols supplied where missing.
-std::vector<ImportedSite> readSites(cif::Table& table, std::vector<std::string>& notes) {
+/// Why the site is no atom ("calc flag dum", "occupancy 0", "symbol Cg"), or "" for an atom.
+std::string dummyBecause(const std::optional<std::string>& calcFlag,
+                         const std::optional<std::string>& occupancy, const SiteElement& element,
+                         const std::string& symbol) {
+    if (calcFlag && gemmi::to_lower(*calcFlag) == "dum") return "calc flag dum";
+    if (occupancy && numberOf(*occupancy) == 0.0) return "occupancy 0";
+    if (element.element.empty()) return "symbol " + symbol;
+    return "";
+}
+
+/// The sites of the table in loop order; labels and type symbols supplied where missing, the
+/// sites that are no atoms or have no numeric coordinates left out.
+std::vector<ImportedSite> readSites(cif::Table& table, const ElementCounts& formulaSum,
+                                    std::vector<std::string>& notes) {
     std::vector<ImportedSite> sites;
     SiteRepairs repairs;
     const std::size_t rows = table.length();
     for (std::size_t i = 0; i < rows; ++i) {
         cif::Table::Row row = table[static_cast<int>(i)];
-        ImportedSite site;
         std::optional<std::string> label = rowValue(row, columnLabel);
         std::optional<std::string> type = rowValue(row, columnType);
         std::optional<std::string> coordinates[3];
         for (int k = 0; k < 3; ++k) coordinates[k] = rowValue(row, columnX + k);
-        if (!type) {
-            type = label ? typeSymbolOfLabel(*label) : "?";
+        std::optional<std::string> occupancy = rowValue(row, columnOccupancy);
+        SiteElement element;
+        const std::string symbolRead = type ? *type : label.value_or("?");
+        if (type) {
+            element = siteElement(*type, false, formulaSum);
+        } else {
+            element = label ? siteElement(*label, true, formulaSum) : SiteElement{};
+            type = element.element.empty() ? "?" : element.element;
             ++repairs.typesFromLabels;
         }
         if (!label || endsMolframeRows(*label)) {
@@ -223,9 +321,43 @@ std::vector<ImportedSite> readSites(cif::Table& table, std::vector<std::string>&
             repairs.leftOut.push_back(*label);
             continue;
         }
+        std::string notNumber;
+        for (int k = 0; k < 3; ++k) {
+            *coordinates[k] = withoutInnerUncertainty(*coordinates[k]);
+            if (notNumber.empty() && !std::isfinite(numberOf(*coordinates[k]))) {
+                notNumber = *label + " (" + "xyz"[k] + " " + *coordinates[k] + ")";
+            }
+        }
+        if (!notNumber.empty()) {
+            repairs.notNumbers.push_back(notNumber);
+            continue;
+        }
+        if (occupancy) {
+            *occupancy = withoutInnerUncertainty(*occupancy);
+            if (!std::isfinite(numberOf(*occupancy))) {
+                repairs.occupancies.push_back(*label + " (" + *occupancy + ")");
+                occupancy.reset();
+            }
+        }
+        const std::string because =
+            dummyBecause(rowValue(row, columnCalcFlag), occupancy, element, symbolRead);
+        if (!because.empty()) {
+            repairs.dummies.push_back(*label + " (" + because + ")");
+            continue;
+        }
+        if (!element.convention.empty()) {
+            addConvention(repairs, element.convention, element.element);
+        }
+        for (int k = 0; k < 3; ++k) {
+            const double value = numberOf(*coordinates[k]);
+            if (value != 0.0 && std::abs(value) < smallestWrittenCoordinate) {
+                repairs.nearZero.push_back(*label + " " + "xyz"[k] + " " + *coordinates[k]);
+                *coordinates[k] = "0";
+            }
+        }
         sites.push_back({*label, *type, *coordinates[0], *coordinates[1], *coordinates[2],
-                         rowValue(row, columnDisorderGroup).value_or(""),
-                         rowValue(row, columnOccupancy).value_or("")});
+                         rowValue(row, columnDisorderGroup).value_or(""), occupancy.value_or(""),
+                         element.element});
     }
     noteRepairs(repairs, rows, notes);
     return sites;
@@ -313,7 +445,9 @@ ImportedStructure importStructure(std::string_view cifText, const std::string& s
         throw ImportError(sourceName, blockHeading(block) +
                                           ": no atom-site loop of _atom_site_fract_x, _y and _z");
     }
-    structure.sites = readSites(table, structure.notes);
+    structure.formulaSum = firstValue(block, {"_chemical_formula_sum", "_chemical_formula.sum"});
+    structure.formulaUnits = firstValue(block, {"_cell_formula_units_Z", "_cell.formula_units_Z"});
+    structure.sites = readSites(table, formulaSumCounts(structure.formulaSum), structure.notes);
     structure.symmetry = readSymmetry(block);
     structure.moietyFormula =
         firstValue(block, {"_chemical_formula_moiety", "_chemical_formula.moiety"});

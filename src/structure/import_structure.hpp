@@ -20,6 +20,10 @@ struct ImportedSite {
     std::string x, y, z;        ///< fractional coordinates, the texts as written (uncertainty kept)
     std::string disorderGroup;  ///< _atom_site_disorder_group as written; "" when absent or null
     std::string occupancy;      ///< _atom_site_occupancy as written; "" when absent or null
+    /// The element the site is an atom of, as the element table writes it ("Co"; "O" for a
+    /// water oxygen "Ow", "H" for deuterium): siteElement of its type symbol, else its label.
+    /// "" when not known (a site not read from a file): its type symbol then names it.
+    std::string element = "";
 };
 
 /// What the structure file says of its symmetry, as texts; each empty when not given.
@@ -37,6 +41,8 @@ struct ImportedStructure {
     std::vector<ImportedSite> sites;       ///< in the order of the atom-site loop
     SymmetryTexts symmetry;                ///< for growing whole molecules
     std::string moietyFormula;             ///< _chemical_formula_moiety; "" when not given
+    std::string formulaSum;                ///< _chemical_formula_sum; "" when not given
+    std::string formulaUnits;              ///< _cell_formula_units_Z; "" when not given
     std::vector<std::string> notes;        ///< what was supplied or left out, one line each
     std::string sourceName;                ///< the file read, as messages name it
 };
@@ -74,9 +80,16 @@ inline constexpr std::array<std::string_view, 6> cellDataNames = {
 
 /// Reads the CIF text (sourceName names it in messages) and takes the block named blockName
 /// (letter case ignored), else the first block with the three cell lengths and an atom-site
-/// loop with _atom_site_fract_x, _y and _z. Throws ImportError: syntax error (with its line),
-/// no such block, no suitable block, a missing cell length, a cell without a volume
-/// (crystalCell).
+/// loop with _atom_site_fract_x, _y and _z. Each site's element is read by siteElement, its
+/// type symbol first, else its label with the formula sum's elements; a site without a type
+/// symbol takes its element as one. Left out, each kind with a note: sites without coordinates
+/// or with one that is no number (gemmi's reading: "inf", "nan", "0,25"), and sites that are no
+/// atoms (_atom_site_calc_flag "dum", occupancy 0, a symbol naming no element). A number with
+/// its uncertainty in front of the exponent ("2.5(3)E-1") is read as the number ("2.5E-1"); an
+/// occupancy that is no number is taken as not given, with a note; a coordinate nearer zero
+/// than molframe's 7 characters hold ("0.000004(12)") is written as 0, with a note. Throws
+/// ImportError: syntax error (with its line), no such block, no suitable block, a missing cell
+/// length, a cell value that is no number or a cell without a volume (crystalCell).
 ImportedStructure importStructure(std::string_view cifText, const std::string& sourceName,
                                   const std::optional<std::string>& blockName);
 

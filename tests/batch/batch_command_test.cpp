@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/batch_program_support.hpp"
 #include "batch/batch_run.hpp"
 #include "batch/batch_summary.hpp"
 #include "batch/report_text_support.hpp"
@@ -41,8 +42,10 @@ using molframe::test::BackgroundProgram;
 using molframe::test::extentsOfReport;
 using molframe::test::linesOf;
 using molframe::test::namesIn;
+using molframe::test::onlyWorkerOf;
 using molframe::test::ProcessResult;
 using molframe::test::Scratch;
+using molframe::test::SlowStructure;
 
 const std::string batch = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
 const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";
@@ -109,13 +112,26 @@ std::vector<TsvRow> summaryRows(const std::string& tsv) {
     return rows;
 }
 
-/// The names of the results of these stems, the folder of records and the summary, sorted.
+/// The names of the results of these stems (results/<stem>.dat, ...), the folders of records
+/// and results, the batch's lock file and the summary, sorted.
 std::vector<std::string> resultNames(const std::vector<std::string>& stems, bool summary = true) {
-    std::vector<std::string> names = {".records"};
+    std::vector<std::string> names = {".molframe-batch.lock", ".records", "results"};
     if (summary) names.push_back("summary.tsv");
     for (const std::string& stem : stems) {
-        names.push_back(stem + ".dat");
-        names.push_back(stem + ".xyz");
+        names.push_back("results/" + stem + ".dat");
+        names.push_back("results/" + stem + ".xyz");
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// The names in an output folder and, as "results/<name>", in its folder of results, sorted.
+std::vector<std::string> outputNames(const fs::path& folder) {
+    std::vector<std::string> names = namesIn(folder);
+    if (fs::is_directory(folder / "results")) {
+        for (const std::string& name : namesIn(folder / "results")) {
+            names.push_back("results/" + name);
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -127,70 +143,6 @@ std::string corpus(const std::string& name) {
 
 std::string stemOf(const std::string& file) {
     return fs::path(file).stem().string();
-}
-
-/// Waits, at most a minute, until the condition holds.
-bool eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-/// A structure whose molecules take seconds to grow: 60,800 carbon sites 0.12 Å apart on a
-/// grid, each an atom of its own and within bonding distance of some 17,000 others, every such
-/// pair compared. Every other structure of these tests takes milliseconds, so a worker that has
-/// spent a fifth of a second is on this one.
-class SlowStructure {
-  public:
-    explicit SlowStructure(const fs::path& path) {
-        std::string cif =
-            "data_slow\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
-            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-            "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
-            "_atom_site_fract_y\n_atom_site_fract_z\n";
-        const auto place = [](int step) { return std::to_string(0.3 + 0.012 * step); };
-        int k = 0;
-        for (int i = 0; i < 40; ++i) {
-            for (int j = 0; j < 40; ++j) {
-                for (int l = 0; l < 38; ++l) {
-                    cif += "C" + std::to_string(k++) + " C " + place(i) + " " + place(j) + " " +
-                           place(l) + "\n";
-                }
-            }
-        }
-        molframe::test::writeFile(path, cif);
-    }
-
-    /// Waits until the worker has spent a fifth of a second of processor time; false when it
-    /// has not within a minute.
-    static bool awaitWorkerOnIt(pid_t worker) {
-        return eventually([worker] {
-            std::ifstream stat("/proc/" + std::to_string(worker) + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), {});
-            const std::size_t close = text.rfind(')');
-            if (close == std::string::npos) return false;
-            std::istringstream fields(text.substr(close + 2));
-            std::string field;
-            long ticks = 0;
-            for (int k = 3; k <= 15 && fields >> field; ++k) {
-                if (k == 14 || k == 15) ticks += std::stol(field);  // utime, stime
-            }
-            return ticks * 5 >= ::sysconf(_SC_CLK_TCK);
-        });
-    }
-};
-
-/// The one worker process of a batch run with -j 1, once it is there.
-pid_t onlyWorkerOf(pid_t batchPid) {
-    std::vector<pid_t> workers;
-    eventually([&] {
-        workers = molframe::test::childProcesses(batchPid);
-        return workers.size() == 1;
-    });
-    return workers.size() == 1 ? workers[0] : -1;
 }
 
 // By default the results are those of molframe --right-handed, with --legacy-frame those of
@@ -242,12 +194,12 @@ TEST_P(BatchFrameTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructur
                       std::string::npos)
                 << stem << ": " << ran.err;
             EXPECT_EQ(row.atoms, std::to_string(sites)) << stem;
-            EXPECT_EQ(atomsOfXyz(dir.read("out/" + stem + ".xyz")), row.atoms) << stem;
+            EXPECT_EQ(atomsOfXyz(dir.read("out/results/" + stem + ".xyz")), row.atoms) << stem;
             written.push_back(stem);
             continue;
         }
-        EXPECT_EQ(dir.read("out/" + stem + ".dat"), run.read("at.dat")) << stem;
-        EXPECT_EQ(dir.read("out/" + stem + ".xyz"), run.read("mc.xyz")) << stem;
+        EXPECT_EQ(dir.read("out/results/" + stem + ".dat"), run.read("at.dat")) << stem;
+        EXPECT_EQ(dir.read("out/results/" + stem + ".xyz"), run.read("mc.xyz")) << stem;
         const auto extents = extentsOfReport(run.read("at.dat"));
         ASSERT_TRUE(extents.has_value()) << stem;
         EXPECT_EQ((std::array<std::string, 3>{row.vl, row.vs, row.vv}), *extents) << stem;
@@ -263,7 +215,7 @@ TEST_P(BatchFrameTest, ResultsAreThoseOfImportThenMolframeForEveryCorpusStructur
         written.push_back(stem);
     }
     EXPECT_EQ(lefts > 0, legacy);
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
+    EXPECT_EQ(outputNames(dir.path() / "out"), resultNames(written));
     EXPECT_EQ(linesOf(result.out).size(), names.size() + 1);
 }
 
@@ -274,9 +226,9 @@ TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
     Scratch dir;
     dir.write("broken.cif", "data_b\n_cell_length_a 1\nloop_\n_a\n_b\n1 2 3\n");
     // What an earlier batch left under the broken file's name and a summary of it.
-    fs::create_directory(dir.path() / "out");
-    dir.write("out/broken.dat", "an old report\n");
-    dir.write("out/broken.xyz", "  1\n\n");
+    fs::create_directories(dir.path() / "out/results");
+    dir.write("out/results/broken.dat", "an old report\n");
+    dir.write("out/results/broken.xyz", "  1\n\n");
     dir.write("out/summary.tsv", summaryHeading + "\nbroken.cif\t\tC\t1\t1\t1\t1\tok\tbroken\t\n");
     const ProcessResult result = molframe::test::runProgram(
         batch, {"-o", "out", corpus("cod-2016949.cif"), "broken.cif", corpus("cod-1000049.cif")},
@@ -297,7 +249,7 @@ TEST(BatchCommandTest, ABrokenFileIsOneRowAmongTheOthersAndLeavesNoResults) {
     // The first of what was said: the import's note comes before the run's.
     EXPECT_EQ(rows[2].diagnostic,
               "note: type symbols written as element symbols: K1+ as K, S6+ as S, O2- as O");
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
+    EXPECT_EQ(outputNames(dir.path() / "out"), resultNames({"cod-2016949", "cod-1000049"}));
 }
 
 // A FIFO given as a structure is refused at once, and the others go through; the batch does
@@ -318,7 +270,7 @@ TEST(BatchCommandTest, AFifoGivenAsAStructureFailsAtOnceAndTheOthersGoThrough) {
     EXPECT_EQ(rows[1].status, "import-failed");
     EXPECT_EQ(rows[1].diagnostic, "pipe.cif: cannot read: not a regular file");
     EXPECT_EQ(rows[2].status, "ok");
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-1000049", "cod-2016949"}));
+    EXPECT_EQ(outputNames(dir.path() / "out"), resultNames({"cod-1000049", "cod-2016949"}));
     EXPECT_TRUE(fs::is_fifo(dir.path() / "pipe.cif"));
 }
 
@@ -337,7 +289,7 @@ TEST(BatchCommandTest, AFifoWhereTheReportPageGoesIsRefused) {
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].status, "ok");
-    EXPECT_TRUE(dir.exists("out/cod-1000049.svg"));
+    EXPECT_TRUE(dir.exists("out/pictures/cod-1000049.svg"));
 }
 
 // --report: the page of the summary with a picture and its thumbnail for each row that went
@@ -360,17 +312,18 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
     for (const TsvRow& row : rows) {
         // A disordered molecule has its results, and its picture, all the same.
         const bool ok = row.status == "ok" || row.status == "disordered";
-        EXPECT_EQ(dir.exists("out/" + row.results + ".svg"), ok && !row.results.empty())
+        EXPECT_EQ(dir.exists("out/pictures/" + row.results + ".svg"), ok && !row.results.empty())
             << row.results;
-        EXPECT_EQ(dir.exists("out/thumbnails/" + row.results + ".svg"), ok && !row.results.empty())
+        EXPECT_EQ(dir.exists("out/pictures/thumbnails/" + row.results + ".svg"),
+                  ok && !row.results.empty())
             << row.results;
         if (ok) {
             EXPECT_NE(page.find("<td>" + row.molecule + "</td><td>" + row.formula + "</td>"),
                       std::string::npos)
                 << row.molecule << " " << row.formula;
-            EXPECT_NE(page.find("<a href=\"" + row.results +
+            EXPECT_NE(page.find("<a href=\"pictures/" + row.results +
                                 ".svg\"><img class=\"thumbnail\" "
-                                "src=\"thumbnails/" +
+                                "src=\"pictures/thumbnails/" +
                                 row.results + ".svg\""),
                       std::string::npos);
         }
@@ -383,9 +336,9 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
 // with its results); an earlier batch's molecules beyond those found now are removed.
 TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
     Scratch dir;
-    fs::create_directory(dir.path() / "out");
-    dir.write("out/cod-1000006-m3.dat", "an old report\n");
-    dir.write("out/cod-1000006-m4.xyz", "  1\n\n");
+    fs::create_directories(dir.path() / "out/results");
+    dir.write("out/results/cod-1000006-m3.dat", "an old report\n");
+    dir.write("out/results/cod-1000006-m4.xyz", "  1\n\n");
     const std::vector<std::string> names = {"cod-1000006.cif", "cod-2016949.cif",
                                             "cod-1000004.cif"};
     std::vector<std::string> args = {"--molecules", "-o", "out"};
@@ -414,17 +367,20 @@ TEST(BatchCommandTest, WithMoleculesEachMoleculeHasItsRowAndResults) {
             run.path());
         ASSERT_EQ(imported.status, 0) << imported.err;
         for (const auto& entry : fs::directory_iterator(run.path())) {
+            if (!entry.is_directory()) continue;  // the importer's record of its folders
             const std::string folder = entry.path().filename().string();  // m1, m2, ...
             EXPECT_EQ(molframe::test::runMolframeIn(entry.path(), {"--right-handed"}).status, 0);
             const std::string stem = stemOf(name) + "-" + folder;
-            EXPECT_EQ(dir.read("out/" + stem + ".dat"), run.read(folder + "/at.dat")) << stem;
-            EXPECT_EQ(dir.read("out/" + stem + ".xyz"), run.read(folder + "/mc.xyz")) << stem;
+            EXPECT_EQ(dir.read("out/results/" + stem + ".dat"), run.read(folder + "/at.dat"))
+                << stem;
+            EXPECT_EQ(dir.read("out/results/" + stem + ".xyz"), run.read(folder + "/mc.xyz"))
+                << stem;
             written.push_back(stem);
         }
     }
     EXPECT_EQ(rows[0].results, "cod-1000006-m1");
     EXPECT_EQ(written.size(), 4u);
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
+    EXPECT_EQ(outputNames(dir.path() / "out"), resultNames(written));
 }
 
 /// A molecule of 400 atoms known by construction: an elliptical helix (radii 6 and 4 Å, 24
@@ -486,7 +442,7 @@ TEST(BatchCommandTest, AMoleculeOfMoreThanThreeHundredAtomsRunsWhole) {
     ASSERT_GE(rows.size(), 2u) << result.err;
     EXPECT_EQ(rows[0].file, "helix.cif");
     EXPECT_EQ(rows[0].molecule, "1");
-    expectWholeMolecule(rows[0], dir.read("out/helix-m1.xyz"), helix, "ok");
+    expectWholeMolecule(rows[0], dir.read("out/results/helix-m1.xyz"), helix, "ok");
 
     Scratch run;
     const ProcessResult imported = molframe::test::runProgram(
@@ -498,7 +454,7 @@ TEST(BatchCommandTest, AMoleculeOfMoreThanThreeHundredAtomsRunsWhole) {
     EXPECT_EQ(rows[1].molecule, "1");
     // Its partial occupancies without groups leave alternative positions in it: it is run whole
     // all the same, and said to be disordered.
-    expectWholeMolecule(rows[1], dir.read("out/cod-1503204-m1.xyz"), largest, "disordered");
+    expectWholeMolecule(rows[1], dir.read("out/results/cod-1503204-m1.xyz"), largest, "disordered");
     EXPECT_EQ(rows[1].diagnostic.find("molframe reads"), std::string::npos) << rows[1].diagnostic;
 }
 
@@ -528,9 +484,9 @@ TEST(BatchCommandTest, NumbersInExponentFormGiveTheResultsOfFixedPoint) {
     EXPECT_EQ(rows[0].vl, rows[1].vl);
     EXPECT_EQ(rows[0].vs, rows[1].vs);
     EXPECT_EQ(rows[0].vv, rows[1].vv);
-    EXPECT_NE(dir.read("out/exponent.dat"), "");
-    EXPECT_EQ(dir.read("out/exponent.dat"), dir.read("out/fixed.dat"));
-    EXPECT_EQ(dir.read("out/exponent.xyz"), dir.read("out/fixed.xyz"));
+    EXPECT_NE(dir.read("out/results/exponent.dat"), "");
+    EXPECT_EQ(dir.read("out/results/exponent.dat"), dir.read("out/results/fixed.dat"));
+    EXPECT_EQ(dir.read("out/results/exponent.xyz"), dir.read("out/results/fixed.xyz"));
 }
 
 // A cell flat to within single precision imports (it has a volume in double precision), but
@@ -552,7 +508,7 @@ TEST(BatchCommandTest, ExtentsThatAreNotFiniteAreARunFailureNamingTheCell) {
     EXPECT_EQ(rows[0].diagnostic,
               "the extents are not finite (VL NaN, VS NaN, VV NaN): the cell (a, b, c, alpha, "
               "beta, gamma: 10 10 10 90 90 179.999) has no volume as molframe computes it");
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({}));
+    EXPECT_EQ(outputNames(dir.path() / "out"), resultNames({}));
 }
 
 TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
@@ -565,10 +521,10 @@ TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
     const ProcessResult result = molframe::test::runProgram(
         batch, {"--kesp", "kesp.dat", structure, "again/cod-2016949.cif", "-o", "out"}, dir.path());
     EXPECT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames({"cod-2016949", "cod-2016949-2"}));
-    EXPECT_EQ(dir.read("out/cod-2016949.dat"), dir.read("out/cod-2016949-2.dat"));
+    EXPECT_EQ(outputNames(dir.path() / "out"), resultNames({"cod-2016949", "cod-2016949-2"}));
+    EXPECT_EQ(dir.read("out/results/cod-2016949.dat"), dir.read("out/results/cod-2016949-2.dat"));
     // The selection echo ends with the range 1 to 3.
-    EXPECT_NE(dir.read("out/cod-2016949.dat").find("   17    1    3\n"), std::string::npos);
+    EXPECT_NE(dir.read("out/results/cod-2016949.dat").find("   17    1    3\n"), std::string::npos);
 }
 
 // The progress line is kept to a terminal; here it is asked for directly. It is redrawn at
@@ -592,8 +548,9 @@ TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
 TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
     Scratch dir;
     const std::string usage =
-        "usage: molframe-batch [-j N] [--kesp FILE] [--molecules] [--legacy-frame] [--report] "
-        "[--resume] [--progress] [--timeout SECONDS] [-o DIR] INPUT.cif...\n"
+        "usage: molframe-batch [-j N] [--force-jobs] [--kesp FILE] [--molecules] "
+        "[--legacy-frame] [--report] [--resume] [--no-wait] [--progress] [--timeout SECONDS] "
+        "[-o DIR] INPUT.cif...\n"
         "       molframe-batch --merge OUT SUMMARY.tsv...\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-j", "2"}, "molframe-batch: no input files\n" + usage},
@@ -615,36 +572,41 @@ TEST(BatchCommandTest, BadCommandLineIsStatusTwoAndWritesNothing) {
 
 TEST(BatchCommandTest, NoInputIsReplacedOrRemovedByTheResults) {
     Scratch dir;
-    fs::create_directory(dir.path() / "self");
+    fs::create_directories(dir.path() / "self/results");
     const std::string first = molframe::test::readFile(corpus("cod-2016949.cif"));
     const std::string second = molframe::test::readFile(corpus("cod-1000049.cif"));
     const std::string third = molframe::test::readFile(corpus("cod-2013551.cif"));
-    dir.write("self/struct.dat", first);
-    dir.write("self/other.xyz", second);
+    dir.write("self/results/struct.dat", first);
+    dir.write("self/results/other.xyz", second);
     // x.cif's report would be x.dat, another input; x.dat's own results go to x-2.*.
-    dir.write("self/x.cif", third);
-    dir.write("self/x.dat", third);
+    dir.write("self/results/x.cif", third);
+    dir.write("self/results/x.dat", third);
 
     const ProcessResult result = molframe::test::runProgram(
-        batch, {"-o", "self", "self/struct.dat", "self/other.xyz", "self/x.cif", "self/x.dat"},
+        batch,
+        {"-o", "self", "self/results/struct.dat", "self/results/other.xyz", "self/results/x.cif",
+         "self/results/x.dat"},
         dir.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(dir.read("self/struct.dat"), first);
-    EXPECT_EQ(dir.read("self/other.xyz"), second);
-    EXPECT_EQ(dir.read("self/x.cif"), third);
-    EXPECT_EQ(dir.read("self/x.dat"), third);
+    EXPECT_EQ(dir.read("self/results/struct.dat"), first);
+    EXPECT_EQ(dir.read("self/results/other.xyz"), second);
+    EXPECT_EQ(dir.read("self/results/x.cif"), third);
+    EXPECT_EQ(dir.read("self/results/x.dat"), third);
     const std::vector<TsvRow> rows = summaryRows(dir.read("self/summary.tsv"));
     ASSERT_EQ(rows.size(), 4u);
-    const std::string clashes[] = {"self/struct.dat", "self/other.xyz", "self/x.dat"};
+    const std::string clashes[] = {"self/results/struct.dat", "self/results/other.xyz",
+                                   "self/results/x.dat"};
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(rows[k].status, "write-failed") << k;
         EXPECT_EQ(rows[k].diagnostic, clashes[k] + ": is an input; not replaced");
     }
     EXPECT_EQ(rows[3].status, "ok");
     EXPECT_EQ(rows[3].results, "x-2");
-    EXPECT_EQ(namesIn(dir.path() / "self"),
-              (std::vector<std::string>{".records", "other.xyz", "struct.dat", "summary.tsv",
-                                        "x-2.dat", "x-2.xyz", "x.cif", "x.dat"}));
+    EXPECT_EQ(outputNames(dir.path() / "self"),
+              (std::vector<std::string>{".molframe-batch.lock", ".records", "results",
+                                        "results/other.xyz", "results/struct.dat",
+                                        "results/x-2.dat", "results/x-2.xyz", "results/x.cif",
+                                        "results/x.dat", "summary.tsv"}));
 }
 
 /// A batch with a file it reads in the way of what it writes: the file kept as it was, and the
@@ -663,27 +625,27 @@ TEST(BatchCommandTest, NoFileTheBatchReadsIsReplacedOrRemoved) {
     const std::string selection = "\n3 0\n";  // the first three atoms in range mode
     const ReadFileCase cases[] = {
         // the selection file named like a result
-        {{"--kesp", "sel.dat", "-o", ".", "sel.cif"},
-         "sel.dat",
+        {{"--kesp", "results/sel.dat", "-o", ".", "sel.cif"},
+         "results/sel.dat",
          1,
-         "./sel.dat: is an input; not replaced"},
+         "./results/sel.dat: is an input; not replaced"},
         // the selection file named like the summary
         {{"--kesp", "out/summary.tsv", "-o", "out", "sel.cif"},
          "out/summary.tsv",
          2,
          "out/summary.tsv: is an input; not replaced"},
         // the selection file named like the results of a structure that fails to import
-        {{"--kesp", "broken.xyz", "-o", ".", "broken.cif"}, "broken.xyz", 1, ""},
+        {{"--kesp", "results/broken.xyz", "-o", ".", "broken.cif"}, "results/broken.xyz", 1, ""},
         // a structure named like another's picture
-        {{"--report", "-o", ".", "sel.cif", "sel.svg"},
-         "sel.svg",
+        {{"--report", "-o", ".", "sel.cif", "pictures/sel.svg"},
+         "pictures/sel.svg",
          1,
-         "./sel.svg: is an input; not replaced"},
+         "./pictures/sel.svg: is an input; not replaced"},
         // a structure named like another's thumbnail
-        {{"--report", "-o", ".", "sel.cif", "thumbnails/sel.svg"},
-         "thumbnails/sel.svg",
+        {{"--report", "-o", ".", "sel.cif", "pictures/thumbnails/sel.svg"},
+         "pictures/thumbnails/sel.svg",
          1,
-         "./thumbnails/sel.svg: is an input; not replaced"},
+         "./pictures/thumbnails/sel.svg: is an input; not replaced"},
         // a structure named like the page
         {{"--report", "-o", ".", "index.html"},
          "index.html",
@@ -781,7 +743,7 @@ TEST_P(BatchSignalTest, StopsWritesTheSummaryAndLeavesNothingBehind) {
                                           (input == 2 ? " while running" : ""));
     }
     EXPECT_EQ(linesOf(result.out).size(), rows.size() + 1);
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
+    EXPECT_EQ(outputNames(dir.path() / "out"), resultNames(written));
     EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
     EXPECT_TRUE(::kill(worker, 0) != 0 && errno == ESRCH);
 }
@@ -811,7 +773,7 @@ TEST(BatchCommandTest, AStructureThatTakesTooLongIsEndedAndTheOthersGoOn) {
         EXPECT_EQ(row.status, "ok") << row.file;
         written.push_back(row.results);
     }
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
+    EXPECT_EQ(outputNames(dir.path() / "out"), resultNames(written));
 }
 
 // A worker killed from outside, as the system does when memory runs out: only its structure
@@ -841,7 +803,7 @@ TEST(BatchCommandTest, AWorkerThatDiesLosesOnlyItsStructure) {
         EXPECT_EQ(row.status, "ok") << row.file;
         written.push_back(row.results);
     }
-    EXPECT_EQ(namesIn(dir.path() / "out"), resultNames(written));
+    EXPECT_EQ(outputNames(dir.path() / "out"), resultNames(written));
 }
 
 // A file-size limit stands for a full disk: each file is written whole or not at all, and a
@@ -876,11 +838,11 @@ TEST(BatchCommandTest, OnAFullDiskEveryFileIsWholeOrAbsent) {
     EXPECT_FALSE(dir.exists("full/summary.tsv"));
 
     std::vector<std::string> whole;
-    for (const fs::path& report : fs::directory_iterator(dir.path() / "whole")) {
+    for (const fs::path& report : fs::directory_iterator(dir.path() / "whole/results")) {
         if (report.extension() != ".dat") continue;
         const std::string stem = report.stem().string();
-        const std::string dat = stem + ".dat";
-        const std::string xyz = stem + ".xyz";
+        const std::string dat = "results/" + stem + ".dat";
+        const std::string xyz = "results/" + stem + ".xyz";
         if (dir.read("whole/" + dat).size() > limit || dir.read("whole/" + xyz).size() > limit) {
             const std::vector<std::string> lines = linesOf(result.out);
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -897,7 +859,7 @@ TEST(BatchCommandTest, OnAFullDiskEveryFileIsWholeOrAbsent) {
         whole.push_back(stem);
     }
     EXPECT_EQ(whole.size(), 6u);  // three structures twice
-    EXPECT_EQ(namesIn(dir.path() / "full"), resultNames(whole, false));
+    EXPECT_EQ(outputNames(dir.path() / "full"), resultNames(whole, false));
 }
 
 /// The files under a folder, records included, by their path in it, with their texts.
@@ -942,7 +904,7 @@ TEST(BatchResumeTest, NetworkAndDisorderedRowsAreCurrentWhenResumed) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].status, "network");
     EXPECT_EQ(rows[1].status, "disordered");
-    const ino_t results = inodeOf(dir.path() / "out/cod-2016949-m1.dat");
+    const ino_t results = inodeOf(dir.path() / "out/results/cod-2016949-m1.dat");
 
     std::vector<std::string> resumed = {"--resume"};
     resumed.insert(resumed.end(), args.begin(), args.end());
@@ -950,7 +912,7 @@ TEST(BatchResumeTest, NetworkAndDisorderedRowsAreCurrentWhenResumed) {
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.out, first.out);
     EXPECT_EQ(dir.read("out/summary.tsv"), summary);
-    EXPECT_EQ(inodeOf(dir.path() / "out/cod-2016949-m1.dat"), results);
+    EXPECT_EQ(inodeOf(dir.path() / "out/results/cod-2016949-m1.dat"), results);
 }
 
 // A batch stopped by SIGTERM halfway and resumed ends with the summary, results and records of
@@ -978,7 +940,7 @@ TEST(BatchResumeTest, ResumeAfterAStopGivesWhatOneUninterruptedRunGives) {
     std::map<std::string, ino_t> done;
     for (const TsvRow& row : summaryRows(stopped.read("out/summary.tsv"))) {
         if (row.status == "ok")
-            done[row.results] = inodeOf(stopped.path() / "out" / (row.results + ".dat"));
+            done[row.results] = inodeOf(stopped.path() / "out/results" / (row.results + ".dat"));
     }
     ASSERT_FALSE(done.empty());
     // The slow structure is replaced before the batch goes on; one run without a stop has the
@@ -998,11 +960,11 @@ TEST(BatchResumeTest, ResumeAfterAStopGivesWhatOneUninterruptedRunGives) {
 
     EXPECT_EQ(again.status, once.status);
     EXPECT_EQ(again.out, once.out);
-    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(again.err, "molframe-batch: resumed: 4 reused, 6 run again: 6 without a record\n");
     EXPECT_EQ(stopped.read("out/summary.tsv"), whole.read("out/summary.tsv"));
     EXPECT_EQ(filesUnder(stopped.path() / "out"), filesUnder(whole.path() / "out"));
     for (const auto& [results, inode] : done) {
-        EXPECT_EQ(inodeOf(stopped.path() / "out" / (results + ".dat")), inode) << results;
+        EXPECT_EQ(inodeOf(stopped.path() / "out/results" / (results + ".dat")), inode) << results;
     }
 }
 
@@ -1011,6 +973,7 @@ struct ResumeCase {
     std::function<void(const Scratch&)> change;  ///< what changes between the two batches
     std::vector<std::string> options;            ///< of the second batch, beside --resume
     std::vector<std::string> rerun;              ///< the structures that run again
+    std::string closing;  ///< the line that says what was reused and why the others ran
 };
 
 void PrintTo(const ResumeCase& row, std::ostream* out) {
@@ -1042,7 +1005,7 @@ TEST_P(BatchResumeCaseTest, RunsAgainWhatIsNotCurrent) {
     ASSERT_EQ(molframe::test::runProgram(batch, first, dir.path()).status, 0);
     std::map<std::string, ino_t> inodes;
     for (const std::string& stem : stems)
-        inodes[stem] = inodeOf(dir.path() / "out" / (stem + ".dat"));
+        inodes[stem] = inodeOf(dir.path() / "out/results" / (stem + ".dat"));
 
     GetParam().change(dir);
     std::vector<std::string> second = {"--resume", "--progress"};
@@ -1050,15 +1013,18 @@ TEST_P(BatchResumeCaseTest, RunsAgainWhatIsNotCurrent) {
     second.insert(second.end(), first.begin(), first.end());
     const ProcessResult resumed = molframe::test::runProgram(batch, second, dir.path());
     EXPECT_EQ(resumed.status, 0) << resumed.err;
-    const std::size_t current = stems.size() - GetParam().rerun.size();
+    const std::size_t reused = stems.size() - GetParam().rerun.size();
     EXPECT_NE(resumed.err.find("3 of 3 done, 0 failed" +
-                               (current > 0 ? ", " + std::to_string(current) + " current" : "")),
+                               (reused > 0 ? ", " + std::to_string(reused) + " reused" : "")),
               std::string::npos)
+        << resumed.err;
+    EXPECT_TRUE(resumed.err.ends_with("\nmolframe-batch: resumed: " + GetParam().closing + "\n"))
         << resumed.err;
     for (const std::string& stem : stems) {
         const bool rerun = std::find(GetParam().rerun.begin(), GetParam().rerun.end(), stem) !=
                            GetParam().rerun.end();
-        EXPECT_EQ(inodeOf(dir.path() / "out" / (stem + ".dat")) != inodes[stem], rerun) << stem;
+        EXPECT_EQ(inodeOf(dir.path() / "out/results" / (stem + ".dat")) != inodes[stem], rerun)
+            << stem;
     }
     // The same as a batch from scratch on the inputs as they are now.
     Scratch fresh;
@@ -1071,46 +1037,56 @@ TEST_P(BatchResumeCaseTest, RunsAgainWhatIsNotCurrent) {
     const ProcessResult once = molframe::test::runProgram(batch, scratch, fresh.path());
     EXPECT_EQ(dir.read("out/summary.tsv"), fresh.read("out/summary.tsv"));
     EXPECT_EQ(once.status, 0);
-    // Records included: the one of another version is made again by this one.
+    // Records included: the one of another build is made again by this one.
     EXPECT_EQ(filesUnder(dir.path() / "out"), filesUnder(fresh.path() / "out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, BatchResumeCaseTest,
-    ::testing::Values(ResumeCase{"NothingChanged", [](const Scratch&) {}, {}, {}},
-                      ResumeCase{"AnInputChanged",
-                                 [](const Scratch& dir) {
-                                     replaceIn(dir.path() / "in/cod-1000049.cif", "data_",
-                                               "# changed\ndata_");
-                                 },
-                                 {},
-                                 {"cod-1000049"}},
-                      ResumeCase{"ASelectionGiven",
-                                 [](const Scratch&) {},
-                                 {"--kesp", "kesp.dat"},
-                                 {"cod-2016949", "cod-1000049", "cod-2013551"}},
-                      ResumeCase{"AnotherVersion",
-                                 [](const Scratch& dir) {
-                                     replaceIn(dir.path() / "out/.records/cod-2013551",
-                                               "\nversion ", "\nversion 0.");
-                                 },
-                                 {},
-                                 {"cod-2013551"}},
-                      ResumeCase{"AResultCut",
-                                 [](const Scratch& dir) {
-                                     const fs::path xyz = dir.path() / "out/cod-2016949.xyz";
-                                     fs::resize_file(xyz, fs::file_size(xyz) / 2);
-                                 },
-                                 {},
-                                 {"cod-2016949"}},
-                      ResumeCase{"ARecordCut",
-                                 [](const Scratch& dir) {
-                                     const fs::path record =
-                                         dir.path() / "out/.records/cod-1000049";
-                                     fs::resize_file(record, fs::file_size(record) - 3);
-                                 },
-                                 {},
-                                 {"cod-1000049"}}),
+    ::testing::Values(
+        ResumeCase{"NothingChanged", [](const Scratch&) {}, {}, {}, "all 3 reused"},
+        ResumeCase{"AnInputChanged",
+                   [](const Scratch& dir) {
+                       replaceIn(dir.path() / "in/cod-1000049.cif", "data_", "# changed\ndata_");
+                   },
+                   {},
+                   {"cod-1000049"},
+                   "2 reused, 1 run again: 1 with a changed input"},
+        ResumeCase{"ASelectionGiven",
+                   [](const Scratch&) {},
+                   {"--kesp", "kesp.dat"},
+                   {"cod-2016949", "cod-1000049", "cod-2013551"},
+                   "none reused, 3 run again: 3 with other options"},
+        // The build that made a record stands in its key: another build's is run again, as
+        // after an upgrade.
+        ResumeCase{"AnotherBuild",
+                   [](const Scratch& dir) {
+                       replaceIn(dir.path() / "out/.records/cod-2013551", "\nbuild ", "\nbuild 0");
+                   },
+                   {},
+                   {"cod-2013551"},
+                   "2 reused, 1 run again: 1 of another build"},
+        ResumeCase{"AResultCut",
+                   [](const Scratch& dir) {
+                       const fs::path xyz = dir.path() / "out/results/cod-2016949.xyz";
+                       fs::resize_file(xyz, fs::file_size(xyz) / 2);
+                   },
+                   {},
+                   {"cod-2016949"},
+                   "2 reused, 1 run again: 1 whose record did not check out"},
+        ResumeCase{"ARecordCut",
+                   [](const Scratch& dir) {
+                       const fs::path record = dir.path() / "out/.records/cod-1000049";
+                       fs::resize_file(record, fs::file_size(record) - 3);
+                   },
+                   {},
+                   {"cod-1000049"},
+                   "2 reused, 1 run again: 1 whose record did not check out"},
+        ResumeCase{"ARecordGone",
+                   [](const Scratch& dir) { fs::remove(dir.path() / "out/.records/cod-1000049"); },
+                   {},
+                   {"cod-1000049"},
+                   "2 reused, 1 run again: 1 without a record"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// What a program wrote to a pseudo-terminal as its standard error (its standard output to
@@ -1221,7 +1197,8 @@ TEST(BatchMergeTest, ThreeSummariesBecomeOneWithOneHeading) {
     // What is no summary, and a merge that would replace one of its summaries, write nothing.
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"--merge", "bad.tsv", "out-1/summary.tsv", "broken.cif"},
-         "molframe-batch: broken.cif: not a summary of molframe-batch (its first line)\n"},
+         "molframe-batch: broken.cif: not a summary of molframe-batch (its first line names "
+         "the column \"data_b\", which it does not have)\n"},
         {{"--merge", "out-2/summary.tsv", "out-1/summary.tsv", "out-2/summary.tsv"},
          "molframe-batch: out-2/summary.tsv: is an input; not replaced\n"},
         {{"--merge", "bad.tsv", "none.tsv"},

@@ -105,18 +105,21 @@ TEST(BatchMessageTest, GarbledMessagesAreRefused) {
     }
 }
 
-TEST(BatchMessageTest, AStructureSaysWhetherItsRowsWereCurrentOrFailedAndCarriesItsLines) {
+TEST(BatchMessageTest, AStructureSaysWhyItsRowsWereMadeOrReusedAndCarriesItsLines) {
     const std::vector<RowResult> rows = sampleRows();
     std::vector<SummaryRow> summaryRows;
     for (const RowResult& result : rows) summaryRows.push_back(result.row);
     const bool anyFailed = !std::all_of(
         rows.begin(), rows.end(), [](const RowResult& result) { return result.row.succeeded(); });
-    for (const bool current : {true, false}) {
+    for (const Reuse reuse : {Reuse::reused, Reuse::notAsked, Reuse::noRecord, Reuse::otherBuild,
+                              Reuse::otherInput, Reuse::otherOptions, Reuse::failedCheck}) {
+        const std::string problem = reuse == Reuse::failedCheck ? "its checksum does not hold" : "";
         for (const bool withRows : {true, false}) {
-            const std::string message = encodeStructure(current, rows, withRows);
+            const std::string message = encodeStructure(reuse, problem, rows, withRows);
             const std::optional<StructureMessage> back = decodeStructure(message);
             ASSERT_TRUE(back.has_value());
-            EXPECT_EQ(back->current, current);
+            EXPECT_EQ(back->reuse, reuse);
+            EXPECT_EQ(back->problem, problem);
             EXPECT_EQ(back->failed, anyFailed);
             EXPECT_EQ(back->lines, summaryTsvLines(summaryRows));
             EXPECT_EQ(encodeRows(back->rows), withRows ? encodeRows(rows) : encodeRows({}));
@@ -125,10 +128,11 @@ TEST(BatchMessageTest, AStructureSaysWhetherItsRowsWereCurrentOrFailedAndCarries
     }
     const std::vector<RowResult> allOk(1, rows.front());
     ASSERT_TRUE(allOk.front().row.succeeded());
-    EXPECT_FALSE(decodeStructure(encodeStructure(false, allOk, false))->failed);
+    EXPECT_FALSE(decodeStructure(encodeStructure(Reuse::notAsked, "", allOk, false))->failed);
     EXPECT_EQ(decodeStructure(""), std::nullopt);
-    EXPECT_EQ(decodeStructure("r"), std::nullopt);
-    EXPECT_EQ(decodeStructure("rx" + encodeStructure(false, rows, true).substr(2)), std::nullopt);
+    EXPECT_EQ(decodeStructure("n"), std::nullopt);
+    EXPECT_EQ(decodeStructure("nx" + encodeStructure(Reuse::notAsked, "", rows, true).substr(2)),
+              std::nullopt);
     EXPECT_EQ(decodeStructure("x" + encodeRows(rows)), std::nullopt);
 }
 

@@ -21,10 +21,33 @@ TEST(BatchOptionsTest, AMoleculesResultsAreNamedAfterItsNumber) {
     EXPECT_EQ(resultStem("x-2", "3"), "x-2-m3");
 }
 
-TEST(BatchOptionsTest, ResultPathsAreTheStemInTheOutputFolder) {
+TEST(BatchOptionsTest, ResultPathsAreTheStemInTheFolderOfResults) {
     const auto paths = resultPaths("out/dir", "x-2");
-    EXPECT_EQ(paths[0], "out/dir/x-2.dat");
-    EXPECT_EQ(paths[1], "out/dir/x-2.xyz");
+    EXPECT_EQ(paths[0], "out/dir/results/x-2.dat");
+    EXPECT_EQ(paths[1], "out/dir/results/x-2.xyz");
+}
+
+// A name that is no file name of its own ("..", "/", a dot) would put results beside or above
+// the folder of results, or a record in the place of the folder of records.
+TEST(BatchOptionsTest, StemsNeverLeadOutOfTheirFolder) {
+    const std::vector<std::string> inputs = {"..", "a/..", "/", ".", "a/.", "/tmp/.cif", "..x.cif"};
+    EXPECT_EQ(outputStems(inputs),
+              (std::vector<std::string>{"_", "_-2", "_-3", "_-4", "_-5", ".cif", "..x"}));
+}
+
+TEST(BatchOptionsTest, JobsAboveTheCoresAreCappedUnlessForced) {
+    std::string problem;
+    const std::vector<std::string> many = {"-j", "300", "a.cif"};
+    const auto capped = parseBatchOptions(many, 2, problem);
+    ASSERT_TRUE(capped.has_value()) << problem;
+    EXPECT_EQ(capped->jobs, 2);
+    EXPECT_EQ(capped->jobsCapped, 300);
+    const std::vector<std::string> forced = {"-j", "300", "--force-jobs", "a.cif"};
+    EXPECT_EQ(parseBatchOptions(forced, 2, problem)->jobs, 300);
+    EXPECT_EQ(parseBatchOptions(forced, 2, problem)->jobsCapped, std::nullopt);
+    const std::vector<std::string> fewer = {"-j", "2", "a.cif"};
+    EXPECT_EQ(parseBatchOptions(fewer, 2, problem)->jobsCapped, std::nullopt);
+    EXPECT_EQ(parseBatchOptions(many, 0, problem)->jobs, 300);  // no core count known
 }
 
 TEST(BatchOptionsTest, ReadsJobsSelectionFileTimeoutMoleculesOutputFolderAndInputs) {
@@ -63,6 +86,9 @@ TEST(BatchOptionsTest, ReadsResumeAndProgress) {
     ASSERT_TRUE(options.has_value()) << problem;
     EXPECT_TRUE(options->resume);
     EXPECT_TRUE(options->progress);
+    EXPECT_TRUE(options->wait);
+    const std::vector<std::string> noWait = {"--no-wait", "a.cif"};
+    EXPECT_FALSE(parseBatchOptions(noWait, 2, problem)->wait);
     EXPECT_EQ(options->inputs, (std::vector<std::string>{"a.cif"}));
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using std::chrono::duration;
 
-TEST(BatchProgressTest, LineSaysDoneFailedCurrentRateAndTimeLeft) {
+TEST(BatchProgressTest, LineSaysDoneFailedReusedRateAndTimeLeft) {
     struct Case {
         ProgressCounts counts;
         double seconds;
@@ -21,7 +21,7 @@ TEST(BatchProgressTest, LineSaysDoneFailedCurrentRateAndTimeLeft) {
         {{10, 0, 0, 0}, 0.5, "0 of 10 done, 0 failed"},
         {{10, 2, 1, 0}, 0.0, "2 of 10 done, 1 failed"},
         {{10, 2, 1, 0}, 4.0, "2 of 10 done, 1 failed, 0.5 per s, 16 s left"},
-        {{5000, 1200, 3, 40}, 1.5, "1200 of 5000 done, 3 failed, 40 current, 800 per s, 5 s left"},
+        {{5000, 1200, 3, 40}, 1.5, "1200 of 5000 done, 3 failed, 40 reused, 800 per s, 5 s left"},
         {{500000, 1000, 0, 0}, 2.0, "1000 of 500000 done, 0 failed, 500 per s, 16 min 38 s left"},
         {{500000, 100, 0, 0}, 2.0, "100 of 500000 done, 0 failed, 50 per s, 2 h 46 min left"},
         {{7, 7, 0, 0}, 3.0, "7 of 7 done, 0 failed, 2.3 per s, 0 s left"},

@@ -137,8 +137,8 @@ TEST(BatchSummaryTest, TsvHasAHeadingOneLinePerRowAndEmptyFieldsForTheUnknown) {
     EXPECT_EQ(lines[0]["status"], "ok");
     EXPECT_EQ(lines[1]["note"], rows[1].note);
     EXPECT_EQ(lines[1]["handedness"], "left");
-    // A tab in a text is a blank; what is unknown is an empty field.
-    EXPECT_EQ(lines[2]["diagnostic"], "broken.cif:3:1: Wrong number");
+    // A tab in a text is escaped; what is unknown is an empty field.
+    EXPECT_EQ(lines[2]["diagnostic"], "broken.cif:3:1: Wrong\\tnumber");
     EXPECT_EQ(lines[2]["status"], "import-failed");
     for (const char* name : {"atoms", "length", "shape", "extent_VV", "results"}) {
         EXPECT_EQ(lines[2][name], "") << name;
@@ -175,39 +175,36 @@ TEST(BatchSummaryTest, EveryStatusIsOneWordThatReadsBack) {
 }
 
 TEST(BatchSummaryTest, MergedSummariesHaveOneHeadingAndEveryRowInOrder) {
+    const auto named = [](const std::string& text) { return SummaryText{"s.tsv", text}; };
     const std::string first = formatSummaryTsv(std::span(rows).subspan(0, 1));
     const std::string second = formatSummaryTsv(std::span(rows).subspan(1));
     const std::string empty = formatSummaryTsv({});
-    std::size_t bad = 99;
-    const std::string summaries[] = {first, empty, second};
-    EXPECT_EQ(mergeSummaryTsv(summaries, bad), formatSummaryTsv(rows));
-    EXPECT_EQ(bad, 99u);
-    // A last line without its line end is ended.
-    const std::string cut[] = {second.substr(0, second.size() - 1), first};
+    std::string problem;
+    const SummaryText summaries[] = {named(first), named(empty), named(second)};
+    EXPECT_EQ(mergeSummaryTsv(summaries, problem), formatSummaryTsv(rows));
+    EXPECT_EQ(problem, "");
+    // A last line without its line end is ended; a heading without one has no rows.
     const std::string heading = empty;
-    EXPECT_EQ(mergeSummaryTsv(cut, bad),
+    const SummaryText cut[] = {named(second.substr(0, second.size() - 1)), named(first)};
+    EXPECT_EQ(mergeSummaryTsv(cut, problem),
               heading + second.substr(heading.size()) + first.substr(heading.size()));
-    const std::string notSummaries[] = {first, "file\tmolecule\n", second};
-    EXPECT_EQ(mergeSummaryTsv(notSummaries, bad), std::nullopt);
-    EXPECT_EQ(bad, 1u);
-    const std::string headingCut[] = {heading.substr(0, heading.size() - 1)};
-    EXPECT_EQ(mergeSummaryTsv(headingCut, bad), std::nullopt);
-    EXPECT_EQ(bad, 0u);
+    const SummaryText headingCut[] = {named(heading.substr(0, heading.size() - 1))};
+    EXPECT_EQ(mergeSummaryTsv(headingCut, problem), heading);
+    const SummaryText notSummaries[] = {named(first), {"t.tsv", "file\tcolour\n"}, named(second)};
+    EXPECT_EQ(mergeSummaryTsv(notSummaries, problem), std::nullopt);
+    EXPECT_TRUE(problem.starts_with("t.tsv: not a summary of molframe-batch")) << problem;
+    const SummaryText twice[] = {{"t.tsv", "file\tfile\nx\ty\n"}};
+    EXPECT_EQ(mergeSummaryTsv(twice, problem), std::nullopt);
+    EXPECT_EQ(problem, "t.tsv, line 1: the column file twice");
 }
 
-// A batch keeps its rows as lines of the TSV summary and writes the console table from them.
+// A batch keeps its rows as lines of the TSV summary and writes the console table from them:
+// the escapes of the TSV read back, and shown escaped as every name is on the console.
 TEST(BatchSummaryTest, TheTableOfTheTsvIsTheTableOfItsRows) {
     EXPECT_EQ(formatSummaryTsv(rows), formatSummaryTsv({}) + summaryTsvLines(rows));
-    std::vector<SummaryRow> blanked = rows;  // the TSV has blanks for tabs and line ends
-    for (SummaryRow& row : blanked) {
-        for (std::string* text : {&row.diagnostic, &row.note}) {
-            std::replace_if(
-                text->begin(), text->end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
-        }
-    }
     std::ostringstream table;
     writeSummaryTableOfTsv(formatSummaryTsv(rows), table);
-    EXPECT_EQ(table.str(), formatSummaryTable(blanked));
+    EXPECT_EQ(table.str(), formatSummaryTable(rows));
     std::ostringstream empty;
     writeSummaryTableOfTsv(formatSummaryTsv({}), empty);
     EXPECT_EQ(empty.str(), formatSummaryTable({}));

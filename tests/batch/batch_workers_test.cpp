@@ -114,25 +114,47 @@ TEST(BatchWorkersTest, JobsQueuedBehindOneWhoseWorkerEndsRunInAnotherWorker) {
 }
 
 TEST(BatchWorkersTest, AStopSignalLeavesTheJobsQueuedBehindTheRunningOneNotStarted) {
-    StopSignals signals;
-    Outcomes outcomes;
-    const auto work = [](std::size_t job) -> std::string {
-        if (job == 100) std::this_thread::sleep_for(std::chrono::minutes(10));
-        return "job " + std::to_string(job);
-    };
-    const auto finished = [&](std::size_t job, JobOutcome outcome) {
-        outcomes(job, std::move(outcome));
-        if (job == 99) std::raise(SIGTERM);
-    };
-    EXPECT_EQ(runInWorkers(300, {1, std::nullopt}, signals, work, finished), SIGTERM);
-    ASSERT_EQ(outcomes.byJob.size(), 300u);
-    for (const auto& [job, outcome] : outcomes.byJob) {
-        const JobEnd expected = job < 100    ? JobEnd::sent
-                                : job == 100 ? JobEnd::stopped
-                                             : JobEnd::notStarted;
-        EXPECT_EQ(outcome.end, expected) << job;
+    // Job 100 itself sends the stop, so it is the running job whatever the scheduler does, and
+    // every job before it has sent its message; it then waits for the end of a pipe that only
+    // its death closes.
+    for (const int32_t processes : {1, 3}) {
+        StopSignals signals;
+        Outcomes outcomes;
+        int never[2];
+        ASSERT_EQ(::pipe(never), 0);
+        const pid_t caller = ::getpid();
+        const auto work = [&](std::size_t job) -> std::string {
+            if (job == 100) {
+                ::kill(caller, SIGTERM);
+                char byte = 0;
+                while (::read(never[0], &byte, 1) != 0) {
+                }
+            }
+            return "job " + std::to_string(job);
+        };
+        const int signal =
+            runInWorkers(300, {processes, std::nullopt}, signals, work, std::ref(outcomes));
+        ::close(never[0]);
+        ::close(never[1]);
+        EXPECT_EQ(signal, SIGTERM);
+        ASSERT_EQ(outcomes.byJob.size(), 300u);
+        EXPECT_EQ(outcomes.byJob[100].end, JobEnd::stopped);
+        if (processes == 1) {
+            // One worker runs the jobs in order: those before 100 are done, none after it began.
+            for (const auto& [job, outcome] : outcomes.byJob) {
+                const JobEnd expected = job < 100    ? JobEnd::sent
+                                        : job == 100 ? JobEnd::stopped
+                                                     : JobEnd::notStarted;
+                EXPECT_EQ(outcome.end, expected) << job;
+            }
+        }
+        for (const auto& [job, outcome] : outcomes.byJob) {
+            if (outcome.end == JobEnd::sent) {
+                EXPECT_EQ(outcome.message, "job " + std::to_string(job));
+            }
+        }
+        EXPECT_TRUE(molframe::test::childProcesses(::getpid()).empty());
     }
-    EXPECT_TRUE(molframe::test::childProcesses(::getpid()).empty());
 }
 
 TEST(BatchWorkersTest, AJobPastTheTimeLimitHasItsWorkerEnded) {

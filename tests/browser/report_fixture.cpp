@@ -153,10 +153,11 @@ PageCounts smallPages(const fs::path& molframe, const fs::path& source, const fs
 
 PageCounts largePage(const fs::path& pages) {
     const fs::path folder = pages / "large";
-    fs::create_directories(folder / thumbnailFolderName);
-    fs::copy_file(pages / "small" / "dk-ml7-66.svg", folder / "picture.svg");
-    fs::copy_file(pages / "small" / thumbnailFolderName / "dk-ml7-66.svg",
-                  folder / thumbnailFolderName / "picture.svg");
+    const fs::path pictures = folder / pictureFolderName;
+    fs::create_directories(pictures / thumbnailFolderName);
+    const auto [smallPicture, smallThumbnail] = reportPicturePaths(pages / "small", "dk-ml7-66");
+    fs::copy_file(smallPicture, pictures / "picture.svg");
+    fs::copy_file(smallThumbnail, pictures / thumbnailFolderName / "picture.svg");
     std::size_t points = 0;
     std::vector<ReportPageRow> rows;
     uint32_t state = 12345;

@@ -141,15 +141,18 @@ TEST(ReportPageTest, ThumbnailsAreLazyLinksToThePictures) {
     const std::vector<std::string> html = bodyRows(formatReportPage(rows));
     ASSERT_EQ(html.size(), 4u);
     const std::string odd = "a%20%3Cb%3E%20%26%20%22c%22%20%231%3F.svg";
-    EXPECT_EQ(matches(html[0], "<img[^>]*>"),
-              (std::vector<std::string>{"<img class=\"thumbnail\" src=\"thumbnails/dk.svg\" "
-                                        "loading=\"lazy\" "
-                                        "decoding=\"async\" width=\"240\" height=\"120\" "
-                                        "alt=\"dk in its frame\">"}));
-    EXPECT_EQ(matches(html[0], "<a href=\"([^\"]*)\""), (std::vector<std::string>{"dk.svg"}));
-    EXPECT_EQ(matches(html[2], "<a href=\"([^\"]*)\""), (std::vector<std::string>{odd}));
+    EXPECT_EQ(
+        matches(html[0], "<img[^>]*>"),
+        (std::vector<std::string>{"<img class=\"thumbnail\" src=\"pictures/thumbnails/dk.svg\" "
+                                  "loading=\"lazy\" "
+                                  "decoding=\"async\" width=\"240\" height=\"120\" "
+                                  "alt=\"dk in its frame\">"}));
+    EXPECT_EQ(matches(html[0], "<a href=\"([^\"]*)\""),
+              (std::vector<std::string>{"pictures/dk.svg"}));
+    EXPECT_EQ(matches(html[2], "<a href=\"([^\"]*)\""),
+              (std::vector<std::string>{"pictures/" + odd}));
     EXPECT_EQ(matches(html[2], "src=\"([^\"]*)\""),
-              (std::vector<std::string>{"thumbnails/" + odd}));
+              (std::vector<std::string>{"pictures/thumbnails/" + odd}));
     EXPECT_EQ(matches(html[1], "<img").size(), 0u);
     EXPECT_EQ(matches(html[3], "<img").size(), 0u);
     EXPECT_NE(html[3].find("<td class=\"picture\">no picture</td>"), std::string::npos);
@@ -193,14 +196,16 @@ TEST(ReportPageTest, WritesThePageAndAPicturePerStructureThatWentThrough) {
 
     const std::vector<std::string> problems = writeReport(rows, out);
     EXPECT_EQ(problems, std::vector<std::string>{});
-    EXPECT_EQ(namesIn(out),
-              (std::vector<std::string>{"dk.svg", "es #2.svg", "index.html", "thumbnails"}));
-    EXPECT_EQ(namesIn(out / "thumbnails"), (std::vector<std::string>{"dk.svg", "es #2.svg"}));
+    EXPECT_EQ(namesIn(out), (std::vector<std::string>{"index.html", "pictures"}));
+    EXPECT_EQ(namesIn(out / "pictures"),
+              (std::vector<std::string>{"dk.svg", "es #2.svg", "thumbnails"}));
+    EXPECT_EQ(namesIn(out / "pictures/thumbnails"),
+              (std::vector<std::string>{"dk.svg", "es #2.svg"}));
     for (const ReportRow* row : {&dk, &es}) {
-        EXPECT_TRUE(molframe::test::readFile(out / (row->stem + ".svg")) ==
+        EXPECT_TRUE(molframe::test::readFile(out / "pictures" / (row->stem + ".svg")) ==
                     renderSvg(drawFramePicture(*row->run)))
             << row->stem;
-        EXPECT_TRUE(molframe::test::readFile(out / "thumbnails" / (row->stem + ".svg")) ==
+        EXPECT_TRUE(molframe::test::readFile(out / "pictures/thumbnails" / (row->stem + ".svg")) ==
                     renderSvg(drawThumbnailPicture(*row->run)))
             << row->stem;
     }
@@ -224,14 +229,14 @@ TEST(ReportPageTest, AFolderThatCannotBeWrittenIsAProblem) {
 TEST(ReportPageTest, APictureThatCannotBeWrittenIsAProblemAndTheRowHasNone) {
     Scratch dir;
     const fs::path out = dir.path() / "out";
-    fs::create_directories(out / "dk.svg");  // a folder where the picture would go
+    fs::create_directories(out / "pictures/dk.svg");  // a folder where the picture would go
     ReportRow dk = okRow;
     dk.run = molframe::test::engineRunOfExample("dk-ml7-66", "dk");
     const std::vector<std::string> problems = writeReport({&dk, 1}, out);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].rfind((out / "dk.svg").string() + ": cannot write: ", 0), 0u)
+    EXPECT_EQ(problems[0].rfind((out / "pictures/dk.svg").string() + ": cannot write: ", 0), 0u)
         << problems[0];
-    EXPECT_FALSE(fs::exists(out / "thumbnails" / "dk.svg"));  // the two go together
+    EXPECT_FALSE(fs::exists(out / "pictures/thumbnails/dk.svg"));  // the two go together
     const std::vector<ReportPageRow> shown = {{dk, "C23 H21 N O", false}};
     EXPECT_TRUE(molframe::test::readFile(out / "index.html") == formatReportPage(shown));
 }
@@ -239,8 +244,8 @@ TEST(ReportPageTest, APictureThatCannotBeWrittenIsAProblemAndTheRowHasNone) {
 TEST(ReportPageTest, AThumbnailFolderThatCannotBeMadeIsOneProblemAndNoRowHasPictures) {
     Scratch dir;
     const fs::path out = dir.path() / "out";
-    fs::create_directory(out);
-    molframe::test::writeFile(out / "thumbnails", "a file where the folder would go\n");
+    fs::create_directories(out / "pictures");
+    molframe::test::writeFile(out / "pictures/thumbnails", "a file where the folder would go\n");
     ReportRow dk = okRow;
     dk.run = molframe::test::engineRunOfExample("dk-ml7-66", "dk");
     ReportRow again = dk;
@@ -248,13 +253,29 @@ TEST(ReportPageTest, AThumbnailFolderThatCannotBeMadeIsOneProblemAndNoRowHasPict
     const std::vector<ReportRow> rows = {dk, again};
     const std::vector<std::string> problems = writeReport(rows, out);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].rfind((out / "thumbnails").string() + ": cannot make the folder: ", 0),
-              0u)
+    EXPECT_EQ(
+        problems[0].rfind((out / "pictures/thumbnails").string() + ": cannot make the folder: ", 0),
+        0u)
         << problems[0];
-    EXPECT_EQ(namesIn(out), (std::vector<std::string>{"index.html", "thumbnails"}));
+    EXPECT_EQ(namesIn(out), (std::vector<std::string>{"index.html", "pictures"}));
+    EXPECT_EQ(namesIn(out / "pictures"), (std::vector<std::string>{"thumbnails"}));
     const std::vector<ReportPageRow> shown = {{dk, "C23 H21 N O", false},
                                               {again, "C23 H21 N O", false}};
     EXPECT_TRUE(molframe::test::readFile(out / "index.html") == formatReportPage(shown));
+}
+
+TEST(ReportPageTest, ALinkInThePlaceOfThePictureFolderIsNotFollowed) {
+    Scratch dir;
+    Scratch outside;
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    fs::create_directory_symlink(outside.path(), out / "pictures");
+    ReportRow dk = okRow;
+    dk.run = molframe::test::engineRunOfExample("dk-ml7-66", "dk");
+    const std::vector<std::string> problems = writeReport({&dk, 1}, out);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(": cannot make the folder: "), std::string::npos) << problems[0];
+    EXPECT_EQ(namesIn(outside.path()), (std::vector<std::string>{}));
 }
 
 /// The points of the page's shape map, each as its attributes cx, cy, data-row, data-npr1 and

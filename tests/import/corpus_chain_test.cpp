@@ -53,7 +53,8 @@ TEST(SymmetricEigenvaluesTest, KnownSpectra) {
 }
 
 /// The extents of the principal axes computed here: the structure read by gemmi, every site
-/// that molframe reads (the first 300 with coordinates), gemmi's orthogonalisation, the centre
+/// that molframe reads (the first 300 with coordinates that are atoms: neither flagged as a
+/// dummy nor of occupancy 0), gemmi's orthogonalisation, the centre
 /// of all atoms (taken as the origin when it lies within sqrt(0.1) of it), the sum of the
 /// squared projections over all atoms.
 std::optional<std::array<double, 3>> expectedExtents(const fs::path& file) {
@@ -71,7 +72,8 @@ std::optional<std::array<double, 3>> expectedExtents(const fs::path& file) {
         const double a = number("_cell_length_a", NAN);
         const double b = number("_cell_length_b", NAN);
         const double c = number("_cell_length_c", NAN);
-        cif::Table sites = block.find("_atom_site_", {"fract_x", "fract_y", "fract_z"});
+        cif::Table sites = block.find(
+            "_atom_site_", {"fract_x", "fract_y", "fract_z", "?calc_flag", "?occupancy"});
         if (std::isnan(a) || std::isnan(b) || std::isnan(c) || !sites.ok()) continue;
         const gemmi::UnitCell cell(a, b, c, number("_cell_angle_alpha", 90.0),
                                    number("_cell_angle_beta", 90.0),
@@ -82,6 +84,9 @@ std::optional<std::array<double, 3>> expectedExtents(const fs::path& file) {
             const gemmi::Fractional fract(cif::as_number(row[0]), cif::as_number(row[1]),
                                           cif::as_number(row[2]));
             if (std::isnan(fract.x) || std::isnan(fract.y) || std::isnan(fract.z)) continue;
+            if ((row.has(3) && row[3] == "dum") || (row.has(4) && cif::as_number(row[4]) == 0.0)) {
+                continue;
+            }
             atoms.push_back(cell.orthogonalize(fract));
         }
         gemmi::Position centre(0, 0, 0);

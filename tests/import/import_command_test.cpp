@@ -90,9 +90,12 @@ TEST(ImportCommandTest, NotesGoToStandardErrorAndTheRunSucceeds) {
     const std::string prefix = "molframe-import: " + corpus("cod-9014915.cif") + ": note: ";
     EXPECT_EQ(result.err,
               prefix + "385 of 385 sites without _atom_site_type_symbol: taken from the label\n" +
-                  prefix + "385 sites written; molframe reads the first 300\n");
+                  prefix + "6 sites of symbol Wat read as O (water oxygen)\n" + prefix +
+                  "385 sites written; molframe reads the first 300\n");
     const std::string atCif = dir.read("at.cif");
-    EXPECT_EQ(std::count(atCif.begin(), atCif.end(), '\n'), 1 + 6 + 8 + 385 + 2 + 9);
+    // The water oxygens are O: eight distinct type symbols
+    EXPECT_EQ(std::count(atCif.begin(), atCif.end(), '\n'), 1 + 6 + 8 + 385 + 2 + 8);
+    EXPECT_EQ(atCif.find(" Wa "), std::string::npos);
     EXPECT_EQ(dir.read("kesp.dat"), "\n\n\n\n300 0\n");
 }
 
@@ -172,11 +175,57 @@ TEST(ImportMoleculeTest, AllWritesOneFolderPerMoleculeBesideTheOutput) {
     const ProcessResult result =
         runImporter(dir, {"--molecule", "all", "--kesp", "all", "hw.cif", "-o", "run/at.cif"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(namesIn(dir.path() / "run"), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(namesIn(dir.path() / "run"),
+              (std::vector<std::string>{".molframe-molecules", "m1", "m2"}));
     EXPECT_EQ(dir.read("run/m1/at.cif"), wholeMolecule);
     EXPECT_EQ(dir.read("run/m1/kesp.dat"), "\n4 0\n");
     EXPECT_EQ(dir.read("run/m2/at.cif"), water);
     EXPECT_EQ(dir.read("run/m2/kesp.dat"), "\n3 0\n");
+}
+
+// A later --molecule all to the same output with fewer molecules removes the folders of the
+// earlier one beyond them (with what molframe wrote there), and only those it recorded; a
+// folder that holds anything else is named and nothing is written.
+TEST(ImportMoleculeTest, AllRemovesTheFoldersOfAnEarlierImportBeyondItsMolecules) {
+    const std::string latticeNote =
+        "molframe-import: small.cif: note: no symmetry operations and no known space group: "
+        "lattice translations only\n";
+    for (const bool otherFile : {false, true}) {
+        Scratch dir;
+        dir.write("hw.cif", halfAndWater);
+        dir.write("small.cif", smallCif);
+        fs::create_directories(dir.path() / "run/m3");  // the user's own, not the importer's
+        ASSERT_EQ(
+            runImporter(dir, {"--molecule", "all", "--kesp", "all", "hw.cif", "-o", "run/at.cif"})
+                .status,
+            0);
+        dir.write("run/m2/at.dat", "a report of molframe\n");
+        dir.write("run/m2/mc.xyz", "  3\n\n");
+        if (otherFile) dir.write("run/m2/notes.txt", "mine\n");
+        const ProcessResult result =
+            runImporter(dir, {"--molecule", "all", "small.cif", "-o", "run/at.cif"});
+        if (otherFile) {
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.err,
+                      latticeNote +
+                          "molframe-import: the molecule folders run/m2 of an earlier import to "
+                          "run/at.cif hold other files; not replaced (remove them, or write "
+                          "elsewhere)\n");
+            EXPECT_EQ(dir.read("run/m1/at.cif"), wholeMolecule);
+            EXPECT_EQ(
+                namesIn(dir.path() / "run/m2"),
+                (std::vector<std::string>{"at.cif", "at.dat", "kesp.dat", "mc.xyz", "notes.txt"}));
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err,
+                  latticeNote +
+                      "molframe-import: small.cif: note: run/m2 of an earlier import removed: the "
+                      "structure has fewer molecules now\n");
+        EXPECT_EQ(namesIn(dir.path() / "run"),
+                  (std::vector<std::string>{".molframe-molecules", "m1", "m3"}));
+        EXPECT_EQ(namesIn(dir.path() / "run/m1"), (std::vector<std::string>{"at.cif", "kesp.dat"}));
+    }
 }
 
 // A water in the pore of a framework (Si and O along each edge of a small cell), and a
@@ -379,7 +428,7 @@ TEST_P(ImportFailureTest, SaysWhyAndWritesNothing) {
               "data_c\n" + molframe::test::cellLines({"2.6", "10", "10", "90", "90", "90"}) +
                   "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n" + molframe::test::atomSiteColumns() +
                   "Cu1 Cu 0 0 0\nCl1 Cl 0.5 0.1 0\n");
-    // Cells without a volume: not numbers, not positive, angles that leave the cell flat.
+    // Cells refused: values that are not numbers, not positive, angles that leave the cell flat.
     const molframe::test::CellTexts flatCells[] = {
         {"nan", "10", "10", "90", "90", "90"}, {"10", "inf", "10", "90", "90", "90"},
         {"10", "10", "-10", "90", "90", "90"}, {"10", "10", "10", "150", "150", "150"},
@@ -431,12 +480,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "molframe-import: nocell.cif: data_n: no value for _cell_length_c\n"},
         FailureCase{"notANumberCell",
                     {"flat0.cif"},
-                    "molframe-import: flat0.cif: the cell has no volume, so no molecule can be "
-                    "grown\n"},
+                    "molframe-import: flat0.cif: _cell_length_a \"nan\" is not a number: the cell "
+                    "is refused\n"},
         FailureCase{"infiniteCell",
                     {"flat1.cif"},
-                    "molframe-import: flat1.cif: the cell has no volume, so no molecule can be "
-                    "grown\n"},
+                    "molframe-import: flat1.cif: _cell_length_b \"inf\" is not a number: the cell "
+                    "is refused\n"},
         FailureCase{"negativeCell",
                     {"--kesp", "all", "flat2.cif"},
                     "molframe-import: flat2.cif: the cell has no volume, so no molecule can be "

@@ -318,5 +318,5 @@ def test_batch_frames_are_right_handed_unless_legacy(tmp_path):
         else:
             assert set(hands.values()) == {"right"}
         for row in rows:
-            symbols, molecular = xyz_atoms((out / f"{row['results']}.xyz").read_text())
+            symbols, molecular = xyz_atoms((out / "results" / f"{row['results']}.xyz").read_text())
             assert int(row["atoms"]) == len(symbols)

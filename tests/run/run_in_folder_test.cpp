@@ -254,6 +254,25 @@ TEST(FolderRun, OutputThatMayNotBeWrittenEndsTheRunAtTheOpen) {
     EXPECT_EQ(folder.read("at.dat"), "kept\n");
 }
 
+// A folder that may be written but not read cannot be locked: two runs there could mix their
+// outputs, so molframe refuses to write there and says why.
+TEST(FolderRun, AFolderThatCannotBeReadIsNotWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the run goes as the user nobody, which needs root";
+    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is needed to drop root";
+    Scratch folder;
+    copySample(folder);
+    fs::permissions(folder.path(), fs::perms(0333));
+    const test::ProcessResult result = test::runProgram(
+        "/usr/bin/setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", MOLFRAME_EXE},
+        folder.path());
+    fs::permissions(folder.path(), fs::perms::all);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "molframe: .: cannot lock the folder: Permission denied; molframe writes its "
+              "outputs only in a folder it may read\n");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"at.cif", "kesp.dat"}));
+}
+
 TEST(FolderRun, RawBytesOfTheInputAreShownEscaped) {
     Scratch folder;
     copySample(folder);

@@ -53,12 +53,67 @@ TEST(SpaceGroupOperationsTest, DecimalTranslationsReadAsFractions) {
     EXPECT_TRUE(notes.empty());
 }
 
-TEST(SpaceGroupOperationsTest, ALoopOfGeneratorsIsClosedWithANote) {
+/// The symmetry texts of a file with a loop and space-group symbols.
+SymmetryTexts loopAndSymbols(const std::vector<std::string>& operations, const std::string& hm,
+                             const std::string& hall) {
+    return {operations, hm, hall, ""};
+}
+
+const std::vector<std::string> p21n = {"x,y,z", "-x+1/2,y+1/2,-z+1/2", "-x,-y,-z",
+                                       "x+1/2,-y+1/2,z+1/2"};
+
+TEST(SpaceGroupOperationsTest, ALoopThatIsNoGroupGivesWayToTheSymbol) {
+    // Some operations only, and one mistyped (x,-y,-z for -x,-y,-z): the symbol's group is
+    // used, and the note names a product the loop lacks.
+    std::vector<std::string> reference;
+    const auto p21nOps = triplets(operationsOf(loop(p21n), reference));
+    ASSERT_TRUE(reference.empty());
+    const std::pair<SymmetryTexts, std::string> cases[] = {
+        {loopAndSymbols({"x,y,z", "-x+1/2,y+1/2,-z+1/2", "-x,-y,-z"}, "", "-P 2yn"),
+         "the symmetry operations of the loop do not form a group"},
+        {loopAndSymbols({"x,y,z", "-x+1/2,y+1/2,-z+1/2", "x,-y,-z", "x+1/2,-y+1/2,z+1/2"},
+                        "P 1 21/n 1", ""),
+         "the symmetry operations of the loop do not form a group: \"-x+1/2,y+1/2,-z+1/2\" "
+         "after \"x,-y,-z\""},
+    };
+    for (const auto& [symmetry, because] : cases) {
+        std::vector<std::string> notes;
+        EXPECT_EQ(triplets(operationsOf(symmetry, notes)), p21nOps) << because;
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].substr(0, because.size()), because);
+    }
     std::vector<std::string> notes;
-    const std::vector<gemmi::Op> ops = operationsOf(loop({"-x,-y,-z", "x+1/2,y+1/2,z"}), notes);
-    EXPECT_EQ(triplets(ops),
-              (std::vector<std::string>{"-x+1/2,-y+1/2,-z", "-x,-y,-z", "x+1/2,y+1/2,z", "x,y,z"}));
-    EXPECT_EQ(notes, std::vector<std::string>{"1 symmetry operation added that the loop left out"});
+    operationsOf(loopAndSymbols({"-x+1/2,y+1/2,-z+1/2", "-x,-y,-z"}, "P 21/c", "-P 2yn"), notes);
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "the symmetry operations of the loop do not form a group: "
+                         "\"-x+1/2,y+1/2,-z+1/2\" after \"-x,-y,-z\" gives x+1/2,-y+1/2,z+1/2, "
+                         "which the loop lacks; the operations of the Hall symbol -P 2yn used"}));
+}
+
+TEST(SpaceGroupOperationsTest, ALoopThatIsNoGroupWithoutASymbolIsAnError) {
+    std::vector<std::string> notes;
+    try {
+        operationsOf(loop({"-x,-y,-z", "x+1/2,y+1/2,z"}), notes);
+        ADD_FAILURE() << "no error";
+    } catch (const ImportError& error) {
+        EXPECT_EQ(error.message(),
+                  "x.cif: the symmetry operations of the loop do not form a group: \"-x,-y,-z\" "
+                  "after \"x+1/2,y+1/2,z\" gives -x+1/2,-y+1/2,-z, which the loop lacks, and no "
+                  "space-group symbol names the group");
+    }
+}
+
+TEST(SpaceGroupOperationsTest, ALoopThatIsAGroupIsKeptWithANoteWhereTheSymbolDiffers) {
+    std::vector<std::string> notes;
+    // P 21/n's operations under the name of P 21/c: the loop is kept.
+    const auto ops = triplets(operationsOf(loopAndSymbols(p21n, "P 1 21/c 1", ""), notes));
+    EXPECT_EQ(ops, triplets(operationsOf(loop(p21n), notes)));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "the symmetry-operation loop (4 operations) differs from the space group "
+                         "P 1 21/c 1 (4 operations); the loop kept"}));
+    notes.clear();
+    operationsOf(loopAndSymbols(p21c, "P 1 21/c 1", "-P 2ybc"), notes);
+    EXPECT_TRUE(notes.empty());
 }
 
 TEST(SpaceGroupOperationsTest, NamesWhenThereIsNoLoop) {
@@ -111,7 +166,7 @@ TEST(SpaceGroupOperationsTest, OperationsThatAreNoSymmetryAreErrors) {
          "x.cif: symmetry operation \"x,x,z\" is not a crystallographic symmetry "
          "operation"},
         {{"x+1/5,y,z"}, "x.cif: symmetry operation \"x+1/5,y,z\" cannot be read: "},
-        {{"x+y,y,z"}, "x.cif: the symmetry operations do not close into a space group"},
+        {{"x+y,y,z"}, "x.cif: the symmetry operations of the loop do not form a group: "},
         // Numbers and rotations beyond what gemmi's reader and products hold in an int.
         {{"-x+100000000000000000000.0,-y,-z"},
          "x.cif: symmetry operation \"-x+100000000000000000000.0,-y,-z\" cannot be read: a "
@@ -124,7 +179,7 @@ TEST(SpaceGroupOperationsTest, OperationsThatAreNoSymmetryAreErrors) {
              "\" cannot be read: longer than 256 characters"},
         {{"x+9*y,y,z"},
          "x.cif: symmetry operation \"x+9*y,y,z\" is not a crystallographic symmetry operation"},
-        {{"2*x+y,x+y,z"}, "x.cif: the symmetry operations do not close into a space group"},
+        {{"2*x+y,x+y,z"}, "x.cif: the symmetry operations of the loop do not form a group: "},
     };
     for (const auto& [operations, message] : cases) {
         std::vector<std::string> notes;

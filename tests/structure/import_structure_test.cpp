@@ -118,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "Cl12 Cl 0.1 0.2 0.3 . .\n"
                      "C1A C 0.4 0.5 0.6 . .\n"
                      "CL2 C 0.1 0.1 0.1 . .\n"
-                     "1X ? 0.2 0.2 0.2 . .\n"
-                     "loop_\n_atom_type_symbol\nCl\nC\n?\n",
-                 {"4 of 4 sites without _atom_site_type_symbol: taken from the label"}},
+                     "loop_\n_atom_type_symbol\nCl\nC\n",
+                 {"4 of 4 sites without _atom_site_type_symbol: taken from the label",
+                  "1 dummy or empty site left out: 1X (symbol 1X)"}},
         NoteCase{"LabelsFromTypeSymbolAndRowNumberWhenMissing",
                  "data_l\n" + rightCellInput +
                      "loop_\n_atom_site_type_symbol\n_atom_site_fract_x\n"

@@ -272,12 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {"no symmetry operations and no known space group: lattice translations "
                       "only"}},
-        MoleculeCase{"SitesOfNoKnownElement",
-                     cube(p1, "Q1 Q 0.5 0.5 0.5 .\nQ2 Q 0.59 0.5 0.5 .\n"),
-                     {{"Q2", {"Q1 x,y,z", "Q2 x,y,z"}}},
+        // Residual peaks are no atoms: the import leaves them out, none is grown.
+        MoleculeCase{"ResidualPeaksAreNoAtoms",
+                     cube(p1, "Q1 Q 0.5 0.5 0.5 .\nQ2 Q 0.59 0.5 0.5 .\nC1 C 0.2 0.2 0.2 .\n"),
+                     {{"C", {"C1 x,y,z"}}},
                      {},
-                     {"2 sites of no known element bonded with a covalent radius of 0.50 A: Q1 "
-                      "Q2"}},
+                     {}},
         // A coordinate far beyond the cell (from a fuzzed file) leaves its site out; a cell of
         // huge edges has as many bins along them as any other.
         MoleculeCase{"SiteFarFromTheCell",
