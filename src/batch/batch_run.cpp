@@ -109,10 +109,10 @@ class Batch {
     /// written (the parent then only collects rows, so that N workers run N structures at once).
     std::string work(std::size_t input) const {
         const std::string& file = options_.inputs[input];
-        // Results that would land on an input: not run (the names of molecules' results are
-        // known only after their run).
         // Rows made without a look at a record: under --resume as those of no record.
         const Reuse made = options_.resume ? Reuse::noRecord : Reuse::notAsked;
+        // Results that would land on an input: not run (the names of molecules' results are
+        // known only after their run).
         const auto clash = options_.molecules ? std::nullopt : inputInTheWay(stems_[input]);
         if (clash) {
             const RowResult row = {
@@ -200,11 +200,12 @@ class Batch {
     }
 
     /// Removes what workers ended in the middle of writing (at the time limit, by a stop or a
-    /// crash) left: temporary files in the output folder and its records' folder. Only once no
-    /// worker is left.
+    /// crash) left: temporary files in the output folder and its folders of results and
+    /// records. Only once no worker is left.
     void removeLeftTemporaries() const {
         if (!workerEnded_) return;
         molframe::removeLeftTemporaries(options_.outputDir, summary_.temporary());
+        molframe::removeLeftTemporaries(fs::path(options_.outputDir) / resultFolder);
         molframe::removeLeftTemporaries(fs::path(options_.outputDir) / recordFolder);
     }
 
@@ -398,9 +399,8 @@ constexpr const char* lockFileName = ".molframe-batch.lock";
 
 /// Makes the output folder and takes its lock for the whole batch, so that one batch at a
 /// time writes there: waits for another batch holding it (saying so on `err`), or with
-/// --no-wait gives up. Once the lock is held no other batch writes in the folder, so the
-/// temporary files there are those of batches that were killed: they are removed. False with
-/// the problem when the folder cannot be made or locked, or is locked under --no-wait.
+/// --no-wait gives up. False with the problem when the folder cannot be made or locked, or is
+/// locked under --no-wait.
 bool lockOutputFolder(const BatchOptions& options, std::optional<LockFile>& lock, std::ostream& err,
                       std::string& problem) {
     std::error_code code;
@@ -426,16 +426,13 @@ bool lockOutputFolder(const BatchOptions& options, std::optional<LockFile>& lock
             return false;
         }
     }
-    for (const fs::path& folder : batchFolders(options.outputDir)) {
-        molframe::removeLeftTemporaries(folder);
-    }
     return true;
 }
 
-/// Makes the folders of records and results in the output folder (made and locked already) and
-/// takes away an earlier summary, which would no longer match the results; false with the
-/// problem when that cannot be done, or when a folder the batch writes in is a link or no
-/// folder.
+/// Makes the folders of records and results in the output folder (made and locked already),
+/// takes away an earlier summary, which would no longer match the results, and the temporary
+/// files of killed batches; false with the problem when that cannot be done, or when a folder
+/// the batch writes in is a link or no folder.
 bool prepareOutputFolder(const BatchOptions& options, std::string& problem) {
     std::error_code code;
     const fs::path summary = fs::path(options.outputDir) / "summary.tsv";
@@ -461,6 +458,11 @@ bool prepareOutputFolder(const BatchOptions& options, std::string& problem) {
             problem = folder.string() + ": is not a folder (a link is not followed); not used";
             return false;
         }
+    }
+    // With the lock held no other batch writes in these folders: their temporary files are
+    // those of batches that were killed.
+    for (const fs::path& folder : batchFolders(options.outputDir)) {
+        molframe::removeLeftTemporaries(folder);
     }
     return true;
 }
@@ -550,6 +552,7 @@ int runBatchCommand(std::span<const std::string> args, std::ostream& out, std::o
     }
 
     StopSignals signals;
+    buildIdentity();  // worked out once here, not in every worker
     Batch batch(*options, std::move(inputFiles), std::move(selection));
     ProgressCounts counts{options->inputs.size(), 0, 0, 0};
     ReuseCounts reuses{};

@@ -755,10 +755,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, BatchSignalTest,
 
 TEST(BatchCommandTest, AStructureThatTakesTooLongIsEndedAndTheOthersGoOn) {
     Scratch dir;
+    // The slow structure takes some 20 s of processor time, the others milliseconds: the limit
+    // lies far from both, however busy the machine.
     SlowStructure slow(dir.path() / "slow.cif");
     const ProcessResult result = molframe::test::runProgram(
         batch,
-        {"--molecules", "-j", "1", "--timeout", "1.5", "-o", "out", corpus("cod-1000004.cif"),
+        {"--molecules", "-j", "1", "--timeout", "7.5", "-o", "out", corpus("cod-1000004.cif"),
          "slow.cif", corpus("cod-2001826.cif")},
         dir.path());
     EXPECT_EQ(result.status, 1);
@@ -767,7 +769,7 @@ TEST(BatchCommandTest, AStructureThatTakesTooLongIsEndedAndTheOthersGoOn) {
     for (const TsvRow& row : rows) {
         if (row.file == "slow.cif") {
             EXPECT_EQ(row.status, "timeout");
-            EXPECT_EQ(row.diagnostic, "no result within 1.5 s");
+            EXPECT_EQ(row.diagnostic, "no result within 7.5 s");
             continue;
         }
         EXPECT_EQ(row.status, "ok") << row.file;

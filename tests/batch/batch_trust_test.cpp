@@ -258,6 +258,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A link planted in the place of a folder the batch writes in would lead its files elsewhere:
+// the batch refuses to start, and nothing is written where the link leads.
+TEST(BatchLinkTest, ALinkInThePlaceOfAFolderOfTheBatchIsNotFollowed) {
+    for (const std::string folder : {"results", ".records", "pictures", "pictures/thumbnails"}) {
+        Scratch dir;
+        Scratch outside;
+        fs::create_directories((dir.path() / "out" / folder).parent_path());
+        fs::create_directory_symlink(outside.path(), dir.path() / "out" / folder);
+        // A file of the name of a killed batch's temporary file, where the link leads.
+        outside.write(".molframe-AbCdEfGhIjKl", "not the batch's\n");
+        const ProcessResult result =
+            runBatch({"--report", "-o", "out", corpusFile("cod-1000049.cif")}, dir.path());
+        EXPECT_EQ(result.status, 2) << folder;
+        EXPECT_EQ(result.err, "molframe-batch: out/" + folder +
+                                  ": is not a folder (a link is not followed); not used\n");
+        EXPECT_EQ(namesIn(outside.path()), std::vector<std::string>{".molframe-AbCdEfGhIjKl"})
+            << folder;
+    }
+}
+
 /// The fields of a line of a summary.
 std::vector<std::string> tabFields(const std::string& line) {
     std::vector<std::string> fields(1);

@@ -89,8 +89,10 @@ TEST(BatchWorkersTest, JobsQueuedBehindOneWhoseWorkerEndsRunInAnotherWorker) {
         std::optional<milliseconds> timeout;
         JobEnd end;
     };
+    // The limit is far above what a quick job takes on a machine however busy, and the job
+    // that hangs outlasts any limit.
     const Row rows[] = {{"dies", std::nullopt, JobEnd::died},
-                        {"hangs", milliseconds(300), JobEnd::timedOut}};
+                        {"hangs", milliseconds(3000), JobEnd::timedOut}};
     for (const Row& row : rows) {
         StopSignals signals;
         Outcomes outcomes;
@@ -164,7 +166,7 @@ TEST(BatchWorkersTest, AJobPastTheTimeLimitHasItsWorkerEnded) {
         if (job == 1) std::this_thread::sleep_for(std::chrono::minutes(10));
         return "job " + std::to_string(job);
     };
-    EXPECT_EQ(runInWorkers(4, {2, milliseconds(300)}, signals, work, std::ref(outcomes)), 0);
+    EXPECT_EQ(runInWorkers(4, {2, milliseconds(3000)}, signals, work, std::ref(outcomes)), 0);
     ASSERT_EQ(outcomes.byJob.size(), 4u);
     for (const auto& [job, outcome] : outcomes.byJob) {
         EXPECT_EQ(outcome.end, job == 1 ? JobEnd::timedOut : JobEnd::sent) << job;

@@ -89,8 +89,9 @@ class Browser {
     this.listeners.push(listener);
   }
 
-  /// The next event of that method (and session), within `ms`.
-  waitFor(method, sessionId, ms = 30000) {
+  /// The next event of that method (and session), within `ms` (far above what a page takes to
+  /// load on a busy machine).
+  waitFor(method, sessionId, ms = 180000) {
     return new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error(`no ${method} within ${ms} ms`)), ms);
       const listener = (message) => {
@@ -172,8 +173,9 @@ class Tab {
     return result.value;
   }
 
-  /// Waits until the expression is true, polling, within `ms`.
-  async until(expression, ms = 20000) {
+  /// Waits until the expression is true, polling, within `ms`: a limit only against a page that
+  /// never gets there, far above what a page takes on a busy machine.
+  async until(expression, ms = 180000) {
     const end = Date.now() + ms;
     while (Date.now() < end) {
       if (await this.evaluate(expression)) return;
@@ -501,11 +503,12 @@ async function checkPage(browser, name, total, points) {
 }
 
 const browser = new Browser(chromiumPath);
+// Against a browser that hangs: far above the few minutes the test takes on a busy machine.
 const watchdog = setTimeout(() => {
-  console.log("FAILED - the browser test did not end within 240 s");
+  console.log("FAILED - the browser test did not end within 900 s");
   browser.child.kill("SIGKILL");
   process.exit(1);
-}, 240000);
+}, 900000);
 try {
   for (const name of ["small", "plain", "large"]) {
     await checkPage(browser, name, expected[name].rows, expected[name].points);

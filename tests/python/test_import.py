@@ -247,14 +247,15 @@ def test_ctrl_c_stops_a_long_import(call, tmp_path):
     import time
     path = slow_structure(tmp_path / "slow.cif")
     timer = threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT))
-    started = time.monotonic()
+    started = time.process_time()
     timer.start()
     with pytest.raises(KeyboardInterrupt):
         call(path)
     timer.join()
-    # Not a measure of speed: the import alone takes many seconds, so an import that was not
-    # stopped would raise only after it.
-    assert time.monotonic() - started < 5
+    # Not a measure of speed: the import alone takes many seconds of processor time, so an
+    # import that was not stopped would raise only after it. Processor time, not the clock's:
+    # a busy machine stretches the clock's time, not the work done.
+    assert time.process_time() - started < 5
 
 
 def test_a_guest_beside_a_network_is_a_molecule_and_its_disorder_is_said():
