@@ -251,11 +251,24 @@ class Batch {
         for (std::size_t input = 0; input < rows_.size(); ++input) {
             for (std::size_t k = 0; k < rows_[input].size(); ++k) {
                 const SummaryRow& row = rows_[input][k];
-                reportRows.push_back(ReportRow{
-                    row.file, row.results, row.atoms, row.extents,
-                    std::string(statusWord(row.status)), row.diagnostic, row.molecule, row.formula,
-                    row.note, row.descriptors[npr1Index], row.descriptors[npr2Index],
-                    k < runs_[input].size() ? runs_[input][k] : std::nullopt});
+                reportRows.push_back(
+                    ReportRow{row.file,
+                              row.results,
+                              row.atoms,
+                              {row["extent_VL"], row["extent_VS"], row["extent_VV"]},
+                              std::string(statusWord(row.status)),
+                              row.diagnostic,
+                              row.molecule,
+                              row.formula,
+                              row.note,
+                              row["NPR1"],
+                              row["NPR2"],
+                              k < runs_[input].size() ? runs_[input][k] : std::nullopt,
+                              {row["length"], row["width"], row["thickness"]},
+                              row["min_width"],
+                              row["min_pore"],
+                              row["volume"],
+                              row["shape"]});
             }
         }
         return reportRows;

@@ -56,6 +56,13 @@ std::array<std::string, 3> extentsOfRun(const RunData& data) {
             extentText(data.axes.extent[2])};
 }
 
+/// A component of a principal axis, a unit vector, with six decimals.
+std::string axisComponentText(float component) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", double{component});
+    return text;
+}
+
 /// True when the extent as the report writes it is a finite number: not NaN, an infinity or a
 /// field of asterisks.
 bool isFiniteExtent(const std::string& text) {
@@ -115,25 +122,36 @@ RowResult runOnText(const std::string& input, const std::string& structureText, 
                          nonFiniteExtentsDiagnostic(extents, run.data->cell));
     }
     RowResult result;
-    result.row = SummaryRow{input,
-                            "",
-                            formulaOfRun(*run.data),
-                            std::to_string(run.data->atomCount),
-                            extents,
-                            RowStatus::ok,
-                            firstRemark(notes, run),
-                            "",
-                            // The floating-point note of the legacy run stays on molframe's
-                            // standard error: here it would read as a fault of the molecule.
-                            "",
-                            handednessWord(run.data->axes),
-                            {}};
+    SummaryRow& row = result.row;
+    row.file = input;
+    row.formula = formulaOfRun(*run.data);
+    row.atoms = std::to_string(run.data->atomCount);
+    row.status = RowStatus::ok;
+    row.diagnostic = firstRemark(notes, run);
+    // The floating-point note of the legacy run stays on molframe's standard error: here it
+    // would read as a fault of the molecule.
+    row.note = "";
+    row.handedness = handednessWord(run.data->axes);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const std::string name(axisNames[axis]);
+        row["extent_" + name] = extents[axis];
+        for (std::size_t k = 0; k < 3; ++k) {
+            row[name + "_" + "xyz"[k]] = axisComponentText(run.data->axes.axis[k + 3 * axis]);
+        }
+    }
     result.run = finishedRunOf(*run.data, "");
     const ShapeDescriptors shape =
         moleculeShape(result.run->typeSymbol, result.run->position, result.run->selected);
     const auto values = descriptorValues(shape);
     for (std::size_t k = 0; k < descriptorCount; ++k) {
-        result.row.descriptors[k] = descriptorText(k, values[k]);
+        row[descriptorColumns[k].name] = descriptorText(k, values[k]);
+    }
+    row["shape"] = shape.shape;
+    if (shape.dimensions[0]) {
+        const std::array<const char*, 3> dimensionNames = {"length", "width", "thickness"};
+        for (std::size_t k = 0; k < 3; ++k) {
+            row[std::string(dimensionNames[k]) + "_axis"] = axisNames[shape.dimensionAxes[k]];
+        }
     }
     result.report = std::move(run.report.text);
     result.xyz = std::move(run.xyz.text);
@@ -149,7 +167,7 @@ std::vector<RowResult> runAsymmetricUnit(const std::string& input, const std::st
     RowResult result =
         runOnText(input, unit.structureFile, unit.atoms, selection, unit.notes, legacyFrame);
     result.row.diagnostic = joinedRemarks({unit.contentCheck.difference, result.row.diagnostic});
-    result.row.contentCheck = unit.contentCheck.word;
+    result.row["content_check"] = unit.contentCheck.word;
     return {std::move(result)};
 }
 
@@ -173,8 +191,8 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
         rows.push_back(
             failedRow(input, RowStatus::network, joinedRemarks({network.description, moiety})));
         rows.back().row.formula = network.formula;
-        rows.back().row.moietyCheck = imported.networkMoietyChecks[k];
-        rows.back().row.contentCheck = imported.contentCheck.word;
+        rows.back().row["moiety_check"] = imported.networkMoietyChecks[k];
+        rows.back().row["content_check"] = imported.contentCheck.word;
     }
     for (std::size_t k = 0; k < imported.molecules.size(); ++k) {
         const MoleculeFile& molecule = imported.molecules[k];
@@ -182,8 +200,8 @@ std::vector<RowResult> runMolecules(const std::string& input, const std::string&
                                      imported.notes, legacyFrame);
         SummaryRow& row = result.row;
         row.molecule = std::to_string(k + 1);
-        row.moietyCheck = molecule.moietyCheck;
-        row.contentCheck = imported.contentCheck.word;
+        row["moiety_check"] = molecule.moietyCheck;
+        row["content_check"] = imported.contentCheck.word;
         if (row.succeeded()) {
             if (!molecule.disorder.empty()) row.status = RowStatus::disordered;
             row.diagnostic = joinedRemarks({moleculeRemarks(molecule), moiety, row.diagnostic});

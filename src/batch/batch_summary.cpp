@@ -4,6 +4,8 @@
 #include <charconv>
 #include <istream>
 #include <ostream>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "batch/tsv_cell.hpp"
@@ -13,49 +15,45 @@ namespace molframe {
 
 namespace {
 
-// The columns: the row's identity and extents, the handedness, the descriptors, then the
-// status and the texts.
-constexpr std::array<std::string_view, 8> leadingHeadings = {
-    "file", "molecule", "formula", "atoms", "VL", "VS", "VV", "handedness"};
-constexpr std::array<std::string_view, 6> trailingHeadings = {
-    "status", "moiety_check", "content_check", "results", "diagnostic", "note"};
-constexpr std::size_t firstDescriptor = leadingHeadings.size();
-constexpr std::size_t columnCount =
-    leadingHeadings.size() + descriptorCount + trailingHeadings.size();
+constexpr std::size_t columnCount = summaryColumnCount;
 using Cells = std::array<std::string, columnCount>;
 
 constexpr std::array<std::string_view, columnCount> headings = [] {
     std::array<std::string_view, columnCount> all{};
-    std::size_t c = 0;
-    for (const std::string_view heading : leadingHeadings) all[c++] = heading;
-    for (const std::string_view heading : descriptorNames) all[c++] = heading;
-    for (const std::string_view heading : trailingHeadings) all[c++] = heading;
+    for (std::size_t c = 0; c < columnCount; ++c) all[c] = summaryColumns[c].name;
     return all;
 }();
 
-/// Counts, extents and descriptors are right-aligned on the console, texts left-aligned.
+/// Counts and numbers are right-aligned on the console, texts and words left-aligned.
 constexpr std::array<bool, columnCount> numeric = [] {
     std::array<bool, columnCount> right{};
-    for (const std::size_t c : {1, 3, 4, 5, 6}) right[c] = true;
-    for (std::size_t k = 0; k < descriptorCount; ++k) right[firstDescriptor + k] = true;
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        right[c] = summaryColumns[c].kind == ColumnKind::count ||
+                   summaryColumns[c].kind == ColumnKind::real;
+    }
     return right;
 }();
 
-/// The console shows of the descriptors the box and NPR1, NPR2, and not the two checks (the
-/// diagnostic says what differs); summary.tsv has them all.
+/// The columns the console shows; summary.tsv has them all.
 constexpr std::array<bool, columnCount> onConsole = [] {
     std::array<bool, columnCount> shown{};
-    shown.fill(true);
-    for (std::size_t k = 0; k < descriptorCount; ++k) {
-        const std::string_view name = descriptorNames[k];
-        shown[firstDescriptor + k] = name.starts_with("box_") || name.starts_with("NPR");
-    }
-    for (std::size_t c = 0; c < trailingHeadings.size(); ++c) {
-        const std::string_view name = trailingHeadings[c];
-        if (name.ends_with("_check")) shown[columnCount - trailingHeadings.size() + c] = false;
-    }
+    for (std::size_t c = 0; c < columnCount; ++c) shown[c] = summaryColumns[c].onConsole;
     return shown;
 }();
+
+/// The columns held in a row's members, each with its member.
+constexpr std::array<std::pair<std::size_t, std::string SummaryRow::*>, 8> memberColumns = {{
+    {summaryColumn("file"), &SummaryRow::file},
+    {summaryColumn("molecule"), &SummaryRow::molecule},
+    {summaryColumn("formula"), &SummaryRow::formula},
+    {summaryColumn("atoms"), &SummaryRow::atoms},
+    {summaryColumn("handedness"), &SummaryRow::handedness},
+    {summaryColumn("results"), &SummaryRow::results},
+    {summaryColumn("diagnostic"), &SummaryRow::diagnostic},
+    {summaryColumn("note"), &SummaryRow::note},
+}};
+
+constexpr std::size_t statusColumn = summaryColumn("status");
 
 constexpr std::array<std::string_view, 9> statusWords = {"ok",      "import-failed", "run-failed",
                                                          "network", "crashed",       "timeout",
@@ -65,16 +63,7 @@ static_assert(static_cast<std::size_t>(RowStatus::disordered) + 1 == statusWords
 
 Cells cellsOf(const SummaryRow& row) {
     Cells cells;
-    const std::array<const std::string*, 8> leading = {
-        &row.file,       &row.molecule,   &row.formula,    &row.atoms,
-        &row.extents[0], &row.extents[1], &row.extents[2], &row.handedness};
-    std::size_t c = 0;
-    for (const std::string* text : leading) cells[c++] = *text;
-    for (const std::string& text : row.descriptors) cells[c++] = text;
-    for (const std::string& text : {std::string(statusWord(row.status)), row.moietyCheck,
-                                    row.contentCheck, row.results, row.diagnostic, row.note}) {
-        cells[c++] = text;
-    }
+    for (std::size_t c = 0; c < columnCount; ++c) cells[c] = cellText(row, c);
     return cells;
 }
 
@@ -228,6 +217,32 @@ std::string tableLine(const Cells& cells, const TableLayout& layout) {
 
 }  // namespace
 
+std::string& SummaryRow::cell(std::size_t column) {
+    for (const auto& [place, member] : memberColumns) {
+        if (place == column) return this->*member;
+    }
+    return cells.at(column);
+}
+
+const std::string& SummaryRow::cell(std::size_t column) const {
+    return const_cast<SummaryRow&>(*this).cell(column);
+}
+
+std::string& SummaryRow::operator[](std::string_view name) {
+    const std::optional<std::size_t> column = findSummaryColumn(name);
+    if (!column) throw std::out_of_range("no summary column \"" + std::string(name) + "\"");
+    return cell(*column);
+}
+
+const std::string& SummaryRow::operator[](std::string_view name) const {
+    return const_cast<SummaryRow&>(*this)[name];
+}
+
+std::string cellText(const SummaryRow& row, std::size_t column) {
+    if (column == statusColumn) return std::string(statusWord(row.status));
+    return row.cell(column);
+}
+
 SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::string diagnostic) {
     SummaryRow row;
     row.file = file;
@@ -371,8 +386,19 @@ bool isNumberField(std::string_view field) {
     return error == std::errc() && end == field.data() + field.size();
 }
 
-/// The column of this layout a heading names, or columnCount.
+/// Columns renamed since: an older summary's heading by its name in this layout.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> renamedColumns = {{
+    {"VL", "extent_VL"},
+    {"VS", "extent_VS"},
+    {"VV", "extent_VV"},
+}};
+
+/// The column of this layout a heading names (by its name now, or its older one), or
+/// columnCount.
 std::size_t columnNamed(std::string_view name) {
+    for (const auto& [older, now] : renamedColumns) {
+        if (name == older) name = now;
+    }
     return static_cast<std::size_t>(std::find(headings.begin(), headings.end(), name) -
                                     headings.begin());
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shape/shape_descriptors.hpp"
+#include "batch/summary_columns.hpp"
 
 namespace molframe {
 
@@ -37,35 +37,40 @@ std::optional<RowStatus> statusOfWord(std::string_view word);
 /// structure a stop signal left.
 bool isFailure(RowStatus status);
 
-/// One structure of a batch. A text column that is not known is empty.
+/// One structure of a batch: a text cell for every column of summaryColumns, "" for what is
+/// not known, and its status. The structure's own columns are members; the measures are set and
+/// read by their column's name.
 struct SummaryRow {
-    std::string file;                    ///< the input as given
-    std::string molecule;                ///< number of the molecule from 1; "" for the whole file
-    std::string formula;                 ///< Hill formula of the atoms, e.g. "C23 H21 N O"
-    std::string atoms;                   ///< atom count of "mc.xyz"
-    std::array<std::string, 3> extents;  ///< extents of VL, VS, VV as reported
+    std::string file;      ///< the input as given
+    std::string molecule;  ///< number of the molecule from 1; "" for the whole file
+    std::string formula;   ///< Hill formula of the atoms, e.g. "C23 H21 N O"
+    std::string atoms;     ///< atom count of "mc.xyz"
     RowStatus status = RowStatus::notRun;
     std::string diagnostic;  ///< the first import note, reading warning or diagnostic
     std::string results;     ///< <results>.dat and <results>.xyz hold the results; "" for none
     std::string note;        ///< the floating-point note at the run's stop; "" for none
     /// "right" or "left": the handedness of the frame of the results; "" without results
     std::string handedness = "";
-    /// The size and shape descriptors in the order of descriptorNames, as descriptorText
-    /// writes them; "" for one that is missing
-    std::array<std::string, descriptorCount> descriptors = {};
-    /// What the file's moiety formula says of the row's formula (column moiety_check, after
-    /// status): "agrees", "differs", "not understood", or "" when the file states none or the
-    /// row is the asymmetric unit's
-    std::string moietyCheck = "";
-    /// What the unit cell's content says of the file's formula sum times Z (content_check):
-    /// "agrees", "differs", or "" when the file states neither or could not be read
-    std::string contentCheck = "";
+    /// The cells of the other columns, at their places in summaryColumns
+    std::array<std::string, summaryColumnCount> cells = {};
+
+    /// The text of the column at that place: a member or a cell. The cell of "status" is not
+    /// the status (its word is statusWord(status)) and is left empty.
+    std::string& cell(std::size_t column);
+    const std::string& cell(std::size_t column) const;
+    /// The text of the column of that name; std::out_of_range for a name of no column.
+    std::string& operator[](std::string_view name);
+    const std::string& operator[](std::string_view name) const;
+
     bool succeeded() const { return status == RowStatus::ok; }
     /// The row's input did not go through (isFailure).
     bool failed() const { return isFailure(status); }
     /// The row's results are written: it is ok or disordered.
     bool hasResults() const { return status == RowStatus::ok || status == RowStatus::disordered; }
 };
+
+/// The text of a row's column as the summary writes it: the status's word for "status".
+std::string cellText(const SummaryRow& row, std::size_t column);
 
 /// The row of a structure without results: the file, the status and why.
 SummaryRow rowWithoutResults(const std::string& file, RowStatus status, std::string diagnostic);

@@ -167,7 +167,8 @@ class ViewPainter {
             add(Line{{right, o.y}, {right - 7, o.y + 4 * side}, 1, axisGrey, false});
             add(Line{{o.x, top}, {o.x + 4 * side, top + 7}, 1, axisGrey, false});
         }
-        add(label({right, o.y - 6}, axisNames[place_.across], Anchor::end, black, true));
+        // Above the arrowhead, which rises 4 pixels above the axis.
+        add(label({right, o.y - 9}, axisNames[place_.across], Anchor::end, black, true));
         add(label({o.x + 7, top + 10}, axisNames[place_.up], Anchor::start, black, true));
     }
 
@@ -182,9 +183,9 @@ class ViewPainter {
         if (fits) add(Ellipse{o, across, up, faintBlue, 1.0});
     }
 
-    /// The box (spans plus van der Waals radii) as a solid rectangle, the spans between the
-    /// extreme atoms' centres as a dashed one inside it, each side labelled with the span and
-    /// the box along its axis.
+    /// The box (the van der Waals envelope along the axes) as a solid rectangle, the spans
+    /// between the extreme atoms' centres as a dashed one inside it, each side labelled with the
+    /// span and the box along its axis.
     void paintBox() {
         const auto& boxAcross = shape_.boxEnds[place_.across];
         const auto& boxUp = shape_.boxEnds[place_.up];
@@ -201,16 +202,20 @@ class ViewPainter {
         };
         rectangle(spanAcross[0], spanAcross[1], spanUp[0], spanUp[1], 0.8, true);
         double bottom = spanUp[0];
-        double left = spanAcross[0];
         if (boxAcross && boxUp) {
             rectangle((*boxAcross)[0], (*boxAcross)[1], (*boxUp)[0], (*boxUp)[1], 1.4, false);
             bottom = (*boxUp)[0];
-            left = (*boxAcross)[0];
         }
-        const Point under = at2((spanAcross[0] + spanAcross[1]) / 2, bottom);
-        add(label({under.x, under.y + 14}, lengthsText(place_.across), Anchor::middle, extentBlue));
-        const Point side = at2(left, std::max(spanUp[1], boxUp ? (*boxUp)[1] : spanUp[1]));
-        add(label({side.x + 4, side.y - 5}, lengthsText(place_.up), Anchor::start, extentBlue));
+        // The labels keep clear of the axes: under the box right of the upward axis, above it
+        // left of that axis (the axes' names are right of it and at the ends).
+        // Where the box does not reach across the origin, they stay off the across axis too.
+        const Point o = place_.origin;
+        const Point under = at2(0, bottom);
+        add(label({o.x + 6, std::max(under.y, o.y) + 14}, lengthsText(place_.across), Anchor::start,
+                  extentBlue));
+        const Point side = at2(0, std::max(spanUp[1], boxUp ? (*boxUp)[1] : spanUp[1]));
+        add(label({o.x - 6, std::min(side.y, o.y) - 5}, lengthsText(place_.up), Anchor::end,
+                  extentBlue));
     }
 
     /// "VL span 11.61 Å, box 14.01 Å"; the box left out where it is unknown.
@@ -290,24 +295,38 @@ std::string titleOf(const FinishedRun& run) {
     return printableText(run.name) + " \u2014 " + printableText(formulaOf(run));
 }
 
-std::string subtitleOf(const FinishedRun& run) {
+/// "14.01 × 10.90 × 8.38 Å, min_width 7.90 Å, min_pore 10.73 Å, intermediate; 46 atoms, all
+/// selected; right-handed frame": the chemist's numbers first, what is unknown left out.
+std::string subtitleOf(const FinishedRun& run, const ShapeDescriptors& shape) {
     const auto selected = std::count(run.selected.begin(), run.selected.end(), true);
     const std::string selection = static_cast<std::size_t>(selected) == run.atomCount()
                                       ? "all selected"
                                       : std::to_string(selected) + " selected (others faded)";
-    return std::to_string(run.atomCount()) + " atoms, " + selection + "; extents VL " +
-           angstroms(run.extents[0]) + ", VS " + angstroms(run.extents[1]) + ", VV " +
-           angstroms(run.extents[2]) +
+    std::string size;
+    if (shape.dimensions[2]) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%.2f \u00D7 %.2f \u00D7 %.2f \u00C5",
+                      *shape.dimensions[0], *shape.dimensions[1], *shape.dimensions[2]);
+        size = text;
+    }
+    const auto add = [&size](const std::string& part) {
+        size += (size.empty() ? "" : ", ") + part;
+    };
+    if (shape.minWidth) add("min_width " + angstroms(*shape.minWidth));
+    if (shape.minPore) add("min_pore " + angstroms(*shape.minPore));
+    if (!shape.shape.empty()) add(shape.shape);
+    return (size.empty() ? "" : size + "; ") + std::to_string(run.atomCount()) + " atoms, " +
+           selection +
            (run.leftHanded ? "; left-handed frame: a mirror image" : "; right-handed frame");
 }
 
-/// What the rectangles and the ellipse stand for, the line under the subtitle.
+/// What the rectangles and the ellipse stand for, and last molframe's extents: the line under
+/// the subtitle.
 std::string boxLegend(const FinishedRun& run, bool ellipses) {
-    const auto selected = std::count(run.selected.begin(), run.selected.end(), true);
-    const bool all = static_cast<std::size_t>(selected) == run.atomCount();
-    return std::string("solid: box") + (all ? "" : " of the selected atoms") +
-           " (spans + van der Waals radii); dashed: spans between atom centres; " +
-           (ellipses ? "faint ellipse: extents" : "the extents' ellipse is larger than the view");
+    return std::string("solid: box (van der Waals envelope); dashed: spans; ") +
+           (ellipses ? "faint ellipse: extents" : "extents") + " VL " + angstroms(run.extents[0]) +
+           ", VS " + angstroms(run.extents[1]) + ", VV " + angstroms(run.extents[2]) +
+           (ellipses ? "" : " (their ellipse is larger than the view)");
 }
 
 /// The elements of a formula, in its order: "C23 H21 N O" gives C, H, N, O.
@@ -369,7 +388,7 @@ Picture drawFramePicture(const FinishedRun& run) {
     picture.shapes.push_back(
         Text{{margin, margin + 14}, picture.title, 18, black, Anchor::start, true});
     picture.shapes.push_back(
-        label({margin, margin + 32}, subtitleOf(run), Anchor::start, textGrey));
+        label({margin, margin + 32}, subtitleOf(run, shape), Anchor::start, textGrey));
     for (std::size_t view = 0; view < 2; ++view) {
         const Point corner{margin + static_cast<double>(view) * (panelWidth + panelGap),
                            titleHeight};

@@ -95,10 +95,12 @@ struct Picture {
 /// Disc radius of an atom over its covalent radius.
 inline constexpr double discOverCovalentRadius = 0.5;
 
-/// Lays out the picture of the run: a title with the name and formula, the extents and the
-/// frame's hand; the two views, each with its axes through the origin, the box of the selected
-/// atoms (spans plus van der Waals radii) as a solid rectangle around the dashed one of the
-/// spans, labelled in Å, the legacy extents as a faint dashed ellipse of those half-lengths
+/// Lays out the picture of the run: a title with the name and formula, a subtitle with length
+/// x width x thickness, min_width, min_pore and the shape word, the atoms, the frame's hand
+/// and last the legacy extents; the two views, each with its axes through the origin, the box
+/// of the selected atoms (their van der Waals envelope along the axes) as a solid rectangle
+/// around the dashed one of the spans, labelled in Å clear of the axes and of each other (under
+/// the box right of the upward axis, above it left of that axis), the legacy extents as a faint dashed ellipse of those half-lengths
 /// where it fits, a scale bar, and the atoms as discs in element colours drawn back to front,
 /// lighter with distance, faded when not selected, with half-bonds to their bonded neighbours;
 /// a legend of the elements. Both views share one scale that shows every atom and the box.

@@ -36,14 +36,20 @@ p { margin: 0.2em 0 0.8em; }
 #summary tbody { display: block; }
 #summary tr {
   display: grid;
-  grid-template-columns: minmax(8em, 2fr) minmax(7em, 1.5fr) minmax(7em, 1.2fr) 5.2em 6.6em 6.6em
-                         6.6em minmax(7em, 1fr) minmax(9em, 2.5fr) minmax(9em, 2fr) 252px;
+  grid-template-columns: minmax(7em, 2fr) 4.6em minmax(6em, 1.2fr) 4em repeat(6, 4.8em) 5.6em
+                         5.6em minmax(7em, 2fr) minmax(5em, 1fr) 212px;
 }
 #summary tbody tr { content-visibility: auto; contain-intrinsic-size: auto 129px; }
-th, td { border-bottom: 1px solid #ddd; padding: 0.25em 0.5em; text-align: left;
-         overflow-wrap: break-word; min-width: 0; }
-th { white-space: nowrap; }
+#summary tbody tr[hidden] { display: none; }
+th, td { border-bottom: 1px solid #ddd; padding: 0.25em 0.4em; text-align: left;
+         overflow-wrap: anywhere; min-width: 0; overflow: hidden; }
+th { vertical-align: bottom; }
+th .unit { display: block; font-weight: normal; color: #666; }
 td { align-self: stretch; display: flex; align-items: center; }
+td.file span { display: -webkit-box; -webkit-line-clamp: 3; -webkit-box-orient: vertical;
+               overflow: hidden; }
+td.picture { flex-direction: column; align-items: flex-start; justify-content: center; }
+td.picture .length { font-size: 12px; color: #444; }
 th.sortable { cursor: pointer; user-select: none; }
 th.sortable::after { content: " \2195"; color: #999; }
 th[aria-sort=ascending]::after { content: " \25B2"; color: #222; }
@@ -53,7 +59,8 @@ td.diagnostic, td.note { font-family: "DejaVu Sans Mono", monospace; font-size: 
 tr.failed { background: #fdecea; }
 tr.failed td.status { color: #a00; font-weight: bold; }
 tr.failed td.status::before { content: "\2717\00a0"; }
-img.thumbnail { display: block; width: 240px; height: 120px; object-fit: contain; }
+tr.network { color: #666; }
+img.thumbnail { display: block; width: 200px; height: 100px; object-fit: contain; }
 tr.picked { background: #fff3d6; outline: 2px solid #d97706; outline-offset: -2px; }
 #shape-map { position: relative; display: flex; gap: 1.5em; align-items: flex-end;
              margin: 0 0 0.8em; }
@@ -68,7 +75,8 @@ tr.picked { background: #fff3d6; outline: 2px solid #d97706; outline-offset: -2p
 #map-points circle:hover { stroke: #000; stroke-width: 1.5; fill-opacity: 1; }
 #map circle.picked { fill: #d97706; fill-opacity: 1; stroke: #000; stroke-width: 1.5; }
 #map-dimmed circle { fill: #cfcfcf; pointer-events: none; }
-#map-tip { position: absolute; z-index: 2; pointer-events: none; white-space: nowrap;
+#map-tip { position: absolute; z-index: 2; pointer-events: none; max-width: 30em;
+           overflow-wrap: anywhere;
            background: #fff; border: 1px solid #888; padding: 0.25em 0.5em; font-size: 12px;
            box-shadow: 0 1px 4px rgba(0, 0, 0, 0.2); }
 @media print {
@@ -145,17 +153,22 @@ constexpr const char* script = R"js(
     let picked = null;
     const pointAt = (event) => event.target.closest("circle");
 
-    // The point's row in the tip: file, molecule, formula and the two ratios.
+    // The point's row in the tip: file, molecule, formula, length x width x thickness and the
+    // two ratios, numbers to three decimals.
+    const fixed3 = (text) => Number(text).toFixed(3);
     points.addEventListener("mouseover", (event) => {
       const point = pointAt(event);
       if (!point) return;
       const row = rows[Number(point.dataset.row)];
       const cell = (column) => row.cells[column].textContent.trim();
+      const known = (text) => text !== "" && text !== "-";
+      const sides = [4, 5, 6].map(cell);
       const lines = [
-        cell(0),
+        row.cells[0].title || cell(0),
         cell(1) === "" ? "" : "molecule " + cell(1),
         cell(2),
-        "NPR1 " + point.dataset.npr1 + ", NPR2 " + point.dataset.npr2,
+        sides.every(known) ? sides.map(fixed3).join(" \u00d7 ") + " \u00c5" : "",
+        "NPR1 " + fixed3(point.dataset.npr1) + ", NPR2 " + fixed3(point.dataset.npr2),
       ].filter((line) => line !== "");
       tip.replaceChildren(...lines.map((line) => {
         const div = document.createElement("div");
@@ -230,23 +243,29 @@ constexpr const char* script = R"js(
 })();
 )js";
 
-/// A column of the table: its heading, whether it sorts as numbers, the class of its cells.
+/// A column of the table: its heading, its unit ("" for none), whether it sorts as numbers,
+/// the class of its cells.
 struct Column {
     const char* heading;
+    const char* unit;
     bool number;
     const char* cellClass;  ///< "" for none
 };
 
-constexpr std::array<Column, 10> columns = {{{"file", false, ""},
-                                             {"molecule", false, ""},
-                                             {"formula", false, ""},
-                                             {"atoms", true, "number"},
-                                             {"VL (\u00C5)", true, "number"},
-                                             {"VS (\u00C5)", true, "number"},
-                                             {"VV (\u00C5)", true, "number"},
-                                             {"status", false, "status"},
-                                             {"diagnostic", false, "diagnostic"},
-                                             {"note", false, "note"}}};
+constexpr std::array<Column, 14> columns = {{{"file", "", false, "file"},
+                                             {"molecule", "", false, ""},
+                                             {"formula", "", false, ""},
+                                             {"atoms", "", true, "number"},
+                                             {"length", "\u00C5", true, "number"},
+                                             {"width", "\u00C5", true, "number"},
+                                             {"thickness", "\u00C5", true, "number"},
+                                             {"min_width", "\u00C5", true, "number"},
+                                             {"min_pore", "\u00C5", true, "number"},
+                                             {"volume", "\u00C5\u00B3", true, "number"},
+                                             {"shape", "", false, "shape"},
+                                             {"status", "", false, "status"},
+                                             {"diagnostic", "", false, "diagnostic"},
+                                             {"note", "", false, "note"}}};
 
 /// A file name as a relative link: every byte but letters, digits and "-._~" percent-encoded,
 /// so that "#", "?", "%" and blanks stay part of the name.
@@ -274,10 +293,15 @@ std::string pictureCell(const ReportPageRow& entry) {
     const std::string picture = std::string(pictureFolderName) + "/" + name;
     const std::string thumbnail =
         std::string(pictureFolderName) + "/" + thumbnailFolderName + "/" + name;
+    // Each thumbnail fills its box: its length in Å says how large the molecule is.
+    const std::string& length = entry.row.dimensions[0];
+    const std::string scale =
+        length.empty() ? ""
+                       : "<span class=\"length\">length " + escapeMarkup(length) + " \u00C5</span>";
     return "<td class=\"picture\"><a href=\"" + picture + "\"><img class=\"thumbnail\" src=\"" +
            thumbnail +
            "\" loading=\"lazy\" decoding=\"async\" width=\"240\" height=\"120\" alt=\"" +
-           escapeMarkup(entry.row.stem) + " in its frame\"></a></td>";
+           escapeMarkup(entry.row.stem) + " in its frame\"></a>" + scale + "</td>";
 }
 
 // The shape map, in pixels: NPR1 from 0 to 1 across, NPR2 from 1 down to 0.5, one scale.
@@ -399,33 +423,58 @@ std::string shapeMap(std::span<const ReportPageRow> rows) {
 std::string rowOf(const ReportPageRow& entry) {
     const ReportRow& row = entry.row;
     const std::array<std::string, columns.size()> cells = {
-        row.file,       row.molecule,   entry.formula, row.atoms,      row.extents[0],
-        row.extents[1], row.extents[2], row.status,    row.diagnostic, row.note};
-    std::string html = row.succeeded() ? "<tr>" : "<tr class=\"failed\">";
+        row.file,          row.molecule,      entry.formula,  row.atoms,   row.dimensions[0],
+        row.dimensions[1], row.dimensions[2], row.minWidth,   row.minPore, row.volume,
+        row.shape,         row.status,        row.diagnostic, row.note};
+    std::string html = row.failed()              ? "<tr class=\"failed\">"
+                       : row.status == "network" ? "<tr class=\"network\">"
+                                                 : "<tr>";
     for (std::size_t c = 0; c < cells.size(); ++c) {
         const std::string_view cellClass = columns[c].cellClass;
-        html += cellClass.empty() ? "<td>" : "<td class=\"" + std::string(cellClass) + "\">";
-        html += escapeMarkup(cells[c]) + "</td>";
+        html += cellClass.empty() ? "<td" : "<td class=\"" + std::string(cellClass) + "\"";
+        if (c == 0) {
+            // A long name wraps, cut after three lines; the whole name is its tooltip.
+            html += " title=\"" + escapeMarkup(cells[c]) + "\"><span>" + escapeMarkup(cells[c]) +
+                    "</span></td>";
+            continue;
+        }
+        html += ">" + escapeMarkup(cells[c]) + "</td>";
     }
     return html + pictureCell(entry) + "</tr>\n";
+}
+
+/// "248 structures: 222 went through (3 of them disordered), 24 networks, 2 failed."
+std::string countsOf(std::span<const ReportPageRow> rows) {
+    std::size_t through = 0, disordered = 0, networks = 0, failed = 0;
+    for (const ReportPageRow& entry : rows) {
+        through += entry.row.succeeded() ? 1 : 0;
+        disordered += entry.row.status == "disordered" ? 1 : 0;
+        networks += entry.row.status == "network" ? 1 : 0;
+        failed += entry.row.failed() ? 1 : 0;
+    }
+    const auto counted = [](std::size_t count, const char* one, const char* many) {
+        return std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    std::string text = counted(rows.size(), "structure", "structures") + ": " +
+                       std::to_string(through) + " went through";
+    if (disordered > 0) text += " (" + std::to_string(disordered) + " of them disordered)";
+    if (networks > 0) text += ", " + counted(networks, "network", "networks");
+    return text + ", " + std::to_string(failed) + " failed.";
 }
 
 }  // namespace
 
 std::string formatReportPage(std::span<const ReportPageRow> rows) {
-    const auto failed = std::count_if(rows.begin(), rows.end(),
-                                      [](const ReportPageRow& e) { return !e.row.succeeded(); });
     const std::string total = std::to_string(rows.size());
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>molframe batch: " +
         total + " structures</title>\n<style>" + style +
-        "</style>\n</head>\n<body>\n<h1>molframe batch</h1>\n<p>" + total +
-        " structures: " + std::to_string(rows.size() - static_cast<std::size_t>(failed)) +
-        " went through, " + std::to_string(failed) +
-        " failed. Extents in \u00C5 along VL, VS and VV. Click a column heading to sort by it; "
-        "click a picture to open it.</p>\n" +
+        "</style>\n</head>\n<body>\n<h1>molframe batch</h1>\n<p>" + countsOf(rows) +
+        " Length, width and thickness: the van der Waals envelope along the principal axes; "
+        "min_width and min_pore: the narrowest slit and cylinder it passes. Click a column "
+        "heading to sort by it; click a picture to open it.</p>\n" +
         shapeMap(rows) +
         "<div class=\"controls\"><label>Filter <input id=\"filter\" type=\"search\" "
         "placeholder=\"words in any column\" autocomplete=\"off\"></label>"
@@ -434,8 +483,10 @@ std::string formatReportPage(std::span<const ReportPageRow> rows) {
         " shown</span></div>\n"
         "<table id=\"summary\">\n<thead><tr>";
     for (const Column& column : columns) {
+        const std::string unit =
+            *column.unit ? std::string("<span class=\"unit\">") + column.unit + "</span>" : "";
         page += std::string("<th class=\"sortable\" data-type=\"") +
-                (column.number ? "number" : "text") + "\" scope=\"col\">" + column.heading +
+                (column.number ? "number" : "text") + "\" scope=\"col\">" + column.heading + unit +
                 "</th>";
     }
     page += "<th scope=\"col\">picture</th></tr></thead>\n<tbody>\n";

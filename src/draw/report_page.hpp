@@ -28,8 +28,17 @@ struct ReportRow {
     std::string npr1;                    ///< the normalised ratio I1/I3 as text, "" when none
     std::string npr2;                    ///< the normalised ratio I2/I3 as text, "" when none
     std::optional<FinishedRun> run;      ///< the molecule to draw; none: no picture
+    /// Length, width and thickness in Å as text, "" when unknown
+    std::array<std::string, 3> dimensions = {};
+    std::string minWidth = "";  ///< the narrowest slit in Å as text, "" when unknown
+    std::string minPore = "";   ///< the narrowest cylinder in Å as text, "" when unknown
+    std::string volume = "";    ///< the volume in Å^3 as text, "" when unknown
+    std::string shape = "";     ///< "rod", "disc", "sphere", "intermediate", "atom"; "" unknown
     /// Its results are written (ok, or disordered with its results all the same).
     bool succeeded() const { return status == "ok" || status == "disordered"; }
+    /// It did not go through for a fault: not a network (no molecule to run, which is what the
+    /// file holds), and not succeeded.
+    bool failed() const { return !succeeded() && status != "network"; }
 };
 
 /// A row of the page: the batch's columns, the molecule's formula and whether its pictures,
@@ -54,17 +63,20 @@ inline constexpr const char* thumbnailFolderName = "thumbnails";
 std::array<std::filesystem::path, 2> reportPicturePaths(const std::filesystem::path& folder,
                                                         const std::string& stem);
 
-/// The page: a heading with the counts; the shape map, NPR1 against NPR2 in the triangle with
-/// rod (0, 1), disc (0.5, 0.5) and sphere (1, 1) at its corners, one point per successful row
-/// with both ratios (numbers; beyond the map's edges by 0.01 at most drawn at the edge, farther
-/// not placed), the successful rows without a point counted in its caption, the map left out
-/// when no row has one; a filter box; and the table (file, molecule, formula,
-/// atoms, the three extents, status, diagnostic, note, picture) in the order of the rows,
-/// failed rows marked. Clicking a column heading sorts by it (again: the other way); typing in
-/// the box shows only the rows holding every word typed, and greys the other rows' points.
-/// Hovering a point shows its row's file, molecule, formula and ratios; clicking it scrolls to
-/// the row and marks it. Thumbnails are loaded lazily as they scroll into view, each a link to
-/// the full picture. No network access: the style, the script and the map are in the page.
+/// The page: a heading with the counts (went through, of them disordered; networks; failed);
+/// the shape map, NPR1 against NPR2 in the triangle with rod (0, 1), disc (0.5, 0.5) and sphere
+/// (1, 1) at its corners, one point per successful row with both ratios (numbers; beyond the
+/// map's edges by 0.01 at most drawn at the edge, farther not placed), the successful rows
+/// without a point counted in its caption, the map left out when no row has one; a filter box;
+/// and the table (file, molecule, formula, atoms, length, width, thickness, min_width, min_pore
+/// in Å, volume in Å^3, shape, status, diagnostic, note, picture) in the order of the rows,
+/// failed rows marked, networks greyed. Clicking a column heading sorts by it (again: the other
+/// way); typing in the box shows only the rows holding every word typed, and greys the other
+/// rows' points. A file name wraps within its cell, the whole name in its tooltip. Hovering a
+/// point shows its row's file, molecule, formula, dimensions and ratios to three decimals;
+/// clicking it scrolls to the row and marks it. Thumbnails, each with the molecule's length in
+/// Å under it, are loaded lazily as they scroll into view, each a link to the full picture. No
+/// network access: the style, the script and the map are in the page.
 std::string formatReportPage(std::span<const ReportPageRow> rows);
 
 /// Writes the report of a batch into its output folder: for every successful row with a

@@ -11,7 +11,6 @@
 #include "batch/batch_structure.hpp"
 #include "batch/batch_summary.hpp"
 #include "python/python_support.hpp"
-#include "shape/shape_descriptors.hpp"
 
 namespace molframe::python {
 
@@ -22,18 +21,15 @@ struct Summary {
     std::vector<SummaryRow> rows;
 };
 
-/// The columns of a row, those of molframe-batch's summary.tsv but "results": molframe.batch
-/// writes no result files. molecule and atoms are int, VL, VS, VV and the descriptors float,
-/// the rest str.
-const std::vector<std::string> columnNames = [] {
-    std::vector<std::string> names = {"file", "molecule", "formula", "atoms",
-                                      "VL",   "VS",       "VV",      "handedness"};
-    for (const std::string_view name : descriptorNames) names.emplace_back(name);
-    for (const char* name : {"status", "moiety_check", "content_check", "diagnostic", "note"}) {
-        names.emplace_back(name);
+/// The columns of a row: those of molframe-batch's summary.tsv but "results", in its order
+/// (molframe.batch writes no result files).
+std::vector<std::size_t> rowColumns() {
+    std::vector<std::size_t> columns;
+    for (std::size_t c = 0; c < summaryColumnCount; ++c) {
+        if (c != summaryColumn("results")) columns.push_back(c);
     }
-    return names;
-}();
+    return columns;
+}
 
 /// The most threads a batch takes: far more than any machine's cores, few enough that the
 /// threads of a mistaken count do not exhaust the process.
@@ -51,24 +47,27 @@ py::object realOrNone(const std::string& text) {
     return py::float_(std::strtod(text.c_str(), nullptr));
 }
 
+/// A row's cell as Python gives it: counts int, numbers float (None when empty), texts and
+/// words str.
+py::object cellObject(const SummaryRow& row, std::size_t column) {
+    const std::string text = cellText(row, column);
+    switch (summaryColumns[column].kind) {
+        case ColumnKind::count:
+            return countOrNone(text);
+        case ColumnKind::real:
+            return realOrNone(text);
+        case ColumnKind::text:
+        case ColumnKind::word:
+            break;
+    }
+    return pythonText(text);
+}
+
 py::dict rowDict(const SummaryRow& row) {
     py::dict dict;
-    dict["file"] = pythonText(row.file);
-    dict["molecule"] = countOrNone(row.molecule);
-    dict["formula"] = pythonText(row.formula);
-    dict["atoms"] = countOrNone(row.atoms);
-    dict["VL"] = realOrNone(row.extents[0]);
-    dict["VS"] = realOrNone(row.extents[1]);
-    dict["VV"] = realOrNone(row.extents[2]);
-    dict["handedness"] = pythonText(row.handedness);
-    for (size_t k = 0; k < descriptorCount; ++k) {
-        dict[py::str(std::string(descriptorNames[k]))] = realOrNone(row.descriptors[k]);
+    for (const std::size_t c : rowColumns()) {
+        dict[py::str(std::string(summaryColumns[c].name))] = cellObject(row, c);
     }
-    dict["status"] = pythonText(statusWord(row.status));
-    dict["moiety_check"] = pythonText(row.moietyCheck);
-    dict["content_check"] = pythonText(row.contentCheck);
-    dict["diagnostic"] = pythonText(row.diagnostic);
-    dict["note"] = pythonText(row.note);
     return dict;
 }
 
@@ -178,18 +177,27 @@ py::object toPandas(const Summary& summary) {
         "Summary.to_pandas() needs pandas, which is not installed: apt-get install "
         "python3-pandas, or pip install pandas");
     py::dict columns;
-    for (const std::string& name : columnNames) columns[py::str(name)] = py::list();
-    for (const SummaryRow& row : summary.rows) {
-        const py::dict dict = rowDict(row);
-        for (const std::string& name : columnNames) {
-            columns[py::str(name)].cast<py::list>().append(dict[py::str(name)]);
-        }
-    }
     py::dict types;
-    for (const char* name : {"molecule", "atoms"}) types[name] = "Int64";
-    for (const char* name : {"VL", "VS", "VV"}) types[name] = "float64";
-    for (const std::string_view name : descriptorNames) {
-        types[py::str(std::string(name))] = "float64";
+    for (const std::size_t c : rowColumns()) {
+        const py::str name(std::string(summaryColumns[c].name));
+        py::list cells;
+        for (const SummaryRow& row : summary.rows) cells.append(cellObject(row, c));
+        columns[name] = cells;
+        // Counts may be missing (pandas' Int64), numbers NaN when missing, a word of a few
+        // (the shape) a category; the texts stay str.
+        switch (summaryColumns[c].kind) {
+            case ColumnKind::count:
+                types[name] = "Int64";
+                break;
+            case ColumnKind::real:
+                types[name] = "float64";
+                break;
+            case ColumnKind::word:
+                types[name] = "category";
+                break;
+            case ColumnKind::text:
+                break;
+        }
     }
     return pandas.attr("DataFrame")(columns).attr("astype")(types);
 }
@@ -205,9 +213,9 @@ engine runs without the GIL. selection: one kesp.dat (text or path) for every st
 default every atom is selected. legacy_frame: the axes with the eigensolver's signs, as
 molframe has them; by default a left-handed set gets VV reversed, as molframe --right-handed
 does.
-Each row holds the fields of molframe-batch's summary (file, molecule, formula, atoms, VL, VS,
-VV, handedness, the size and shape descriptors span_VL ... asphericity, status, moiety_check,
-content_check, diagnostic, note): a file that cannot be read, imported or run is a row with its
+Each row holds the fields of molframe-batch's summary in its order (file, molecule, formula,
+atoms, length, width, thickness, min_width, min_pore, volume, shape, ... extent_VV; see
+Summary.columns) but results: a file that cannot be read, imported or run is a row with its
 status ("import-failed", "run-failed", "crashed") and diagnostic, never an exception. A network
 is a row of its own (its formula, status "network") beside the rows of the molecules in its
 pores, and a molecule that still holds alternative positions of disorder is "disordered" (its
@@ -224,12 +232,16 @@ one below 1 and for a path holding a NUL byte.
 constexpr const char* summaryDoc =
     R"(The rows of molframe.batch: a sequence of dicts, one per file or molecule.
 
-Keys: file, molecule (int, None for the whole file), formula, atoms (int), VL, VS, VV (float,
-None when unknown), handedness ("right", "left", "" without results), span_VL, span_VS,
-span_VV, box_VL, box_VS, box_VV, Rg, PMI1, PMI2, PMI3, NPR1, NPR2, asphericity (float, None
-when missing; see Result.descriptors), status, moiety_check and content_check ("agrees",
-"differs", "" when the file states nothing; "not understood" for a moiety formula that cannot
-be read), diagnostic, note. to_pandas() gives them as a pandas.DataFrame.
+Keys: the columns of molframe-batch's summary.tsv but results, in its order (Summary.columns):
+file, molecule (int, None for the whole file), formula, atoms (int), length, width,
+thickness, min_width, min_pore (Å), volume (Å^3), shape ("rod", "disc", "sphere",
+"intermediate", "atom"), NPR1, NPR2, Rg, handedness ("right", "left", "" without results),
+status, moiety_check and content_check ("agrees", "differs", "" when the file
+states nothing; "not understood" for a moiety formula that cannot be read), diagnostic,
+note, the axes VL_x ... VV_z, length_axis, width_axis, thickness_axis
+("VL", "VS", "VV"), span_VL ... asphericity, surface_area (Å^2), and molframe's extents
+extent_VL, extent_VS, extent_VV. Numbers are float, None when missing (see Result.descriptors).
+to_pandas() gives them as a pandas.DataFrame.
 
 >>> import molframe
 >>> summary = molframe.batch(["examples/dk-ml7-66/at.cif", "no-such.cif"], jobs=2)
@@ -261,7 +273,9 @@ void defineBatch(py::module_& module) {
             "columns",
             [](const py::object&) {
                 py::list names;
-                for (const std::string& name : columnNames) names.append(name);
+                for (const std::size_t c : rowColumns()) {
+                    names.append(std::string(summaryColumns[c].name));
+                }
                 return names;
             },
             "The keys of a row, in the order of the summary's columns.")
@@ -277,14 +291,15 @@ void defineBatch(py::module_& module) {
             "The rows of the files that failed: import-failed, run-failed, crashed. A network "
             "and a disordered molecule are results.")
         .def("to_pandas", toPandas,
-             R"(The rows as a pandas.DataFrame: molecule and atoms Int64, VL, VS, VV float64.
+             R"(The rows as a pandas.DataFrame: molecule and atoms Int64, the numbers float64 (NaN
+when missing), shape and the axis words category, the texts str.
 
 ImportError saying so when pandas is not installed.
 
 >>> import molframe
 >>> table = molframe.batch(["tests/data/corpus/cod-1000004.cif"]).to_pandas()
->>> table.dtypes["atoms"].name, table.dtypes["VL"].name, int(table["atoms"][0])
-('Int64', 'float64', 126)
+>>> table.dtypes["atoms"].name, table.dtypes["length"].name, table.dtypes["shape"].name
+('Int64', 'float64', 'category')
 )")
         .def("__repr__", [](const Summary& s) {
             size_t ok = 0;

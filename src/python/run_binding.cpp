@@ -1,6 +1,7 @@
 #include "python/run_binding.hpp"
 
 #include <unistd.h>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
@@ -302,7 +304,7 @@ py::str sdText(RunResult& r) {
         {"handedness", handednessWord(r.data().axes)}};
     const auto values = descriptorValues(r.shape());
     for (size_t k = 0; k < descriptorCount; ++k) {
-        fields.emplace_back(descriptorNames[k], descriptorText(k, values[k]));
+        fields.emplace_back(descriptorColumns[k].name, descriptorText(k, values[k]));
     }
     const std::string diagnostic = joinedRemarks({r.remarks, r.run.diagnostic});
     if (!diagnostic.empty()) fields.emplace_back("diagnostic", diagnostic);
@@ -345,6 +347,35 @@ with its box, spans, extents, axes and bonds. A notebook shows a Result as this 
 >>> molframe.run("examples/dk-ml7-66/at.cif").svg().startswith("<?xml")
 True
 )";
+
+
+/// "<molframe.Result: 46 atoms, 17.61 x 11.58 x 7.30 Å, min_width 6.93 Å, min_pore 10.85 Å,
+/// disc, extents 14.88230 9.20268 5.83216>": the chemist's numbers first, the extents last.
+std::string resultRepr(RunResult& r) {
+    const ShapeDescriptors& shape = r.shape();
+    const std::string molecule = r.naming.molecule.empty() ? ""
+                                 : r.naming.structure + " molecule " + r.naming.molecule +
+                                       ", " + r.naming.formula + ", ";
+    std::string text = "<molframe.Result: " + molecule + std::to_string(r.atomCount()) + " atoms";
+    char part[160];
+    if (shape.dimensions[2]) {
+        std::snprintf(part, sizeof part, ", %.2f \u00d7 %.2f \u00d7 %.2f \u00c5",
+                      *shape.dimensions[0], *shape.dimensions[1], *shape.dimensions[2]);
+        text += part;
+    }
+    const std::array<std::pair<const char*, std::optional<double>>, 2> narrowest = {
+        {{"min_width", shape.minWidth}, {"min_pore", shape.minPore}}};
+    for (const auto& [name, value] : narrowest) {
+        if (!value) continue;
+        std::snprintf(part, sizeof part, ", %s %.2f \u00c5", name, *value);
+        text += part;
+    }
+    if (!shape.shape.empty()) text += ", " + shape.shape;
+    const std::array<float, 3>& e = r.data().axes.extent;
+    std::snprintf(part, sizeof part, ", extents %.5f %.5f %.5f>", double(e[0]), double(e[1]),
+                  double(e[2]));
+    return text + part;
+}
 
 constexpr const char* runDoc = R"(Runs molframe on one structure and returns its Result.
 
@@ -513,13 +544,47 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
         "\"right\" or \"left\": the hand of the frame VL, VS, VV of axes and molecular. Always "
         "\"right\" but with legacy_frame=True.");
     result.def_property_readonly(
+        "dimensions", [](RunResult& r) { return triple(r.shape().dimensions); },
+        "Length, width and thickness in Å (float64, 3): the widths of the van der Waals envelope "
+        "(Bondi's radii, from gemmi) along the principal axes, largest first; NaN where an atom "
+        "names no element. dimension_axes says which axis each is along.");
+    result.def_property_readonly(
+        "dimension_axes",
+        [](RunResult& r) {
+            py::list names;
+            for (const size_t axis : r.shape().dimensionAxes) {
+                names.append(std::string(axisNames[axis]));
+            }
+            return names;
+        },
+        "The axis of length, width and thickness: a list of \"VL\", \"VS\", \"VV\".");
+    result.def_property_readonly(
+        "min_width", [](RunResult& r) { return floatOrNone(r.shape().minWidth); },
+        "The smallest width of the van der Waals envelope over all directions, in Å: the "
+        "narrowest slit the molecule passes; None when missing.");
+    result.def_property_readonly(
+        "min_pore", [](RunResult& r) { return floatOrNone(r.shape().minPore); },
+        "The smallest diameter, over all directions, of the circle around the envelope's "
+        "projection, in Å: the narrowest cylindrical pore the molecule passes end on, if it "
+        "were rigid; None when missing.");
+    result.def_property_readonly(
+        "volume", [](RunResult& r) { return floatOrNone(r.shape().volume); },
+        "The volume of the union of the van der Waals spheres, in Å^3; None when missing.");
+    result.def_property_readonly(
+        "surface_area", [](RunResult& r) { return floatOrNone(r.shape().surfaceArea); },
+        "The area of the outer surface of the union of the van der Waals spheres, in Å^2; "
+        "None when missing.");
+    result.def_property_readonly(
+        "shape", [](RunResult& r) { return pythonText(r.shape().shape); },
+        "The shape in a word: \"rod\", \"disc\", \"sphere\", \"intermediate\" (from NPR1 "
+        "and NPR2), \"atom\" for one atom, \"rod\" for two; \"\" when missing.");
+    result.def_property_readonly(
         "spans", [](RunResult& r) { return triple(r.shape().spans); },
         "max - min of the selected atoms' coordinates along VL, VS, VV in Å (float64, 3).");
     result.def_property_readonly(
         "box", [](RunResult& r) { return triple(r.shape().box); },
-        "The spans plus the van der Waals radii (Bondi's, from gemmi) of the atom at each end: "
-        "the molecule's outer length, width and thickness in Å (float64, 3; NaN where an end "
-        "atom names no element).");
+        "The widths of the van der Waals envelope along VL, VS, VV, max(x + r) - min(x - r) over "
+        "the selected atoms, in Å (float64, 3; NaN where an atom names no element).");
     result.def_property_readonly(
         "radius_of_gyration", [](RunResult& r) { return floatOrNone(r.shape().radiusOfGyration); },
         "sqrt(sum m r^2 / sum m) of the selected atoms about their centre of mass, in Å (RDKit's "
@@ -547,18 +612,20 @@ order of the report's atom listing. Texts keep the records exactly as molframe w
             py::dict dict;
             const auto values = descriptorValues(r.shape());
             for (size_t k = 0; k < descriptorCount; ++k) {
-                dict[py::str(std::string(descriptorNames[k]))] = floatOrNone(values[k]);
+                dict[py::str(std::string(descriptorColumns[k].name))] = floatOrNone(values[k]);
             }
+            dict["shape"] = pythonText(r.shape().shape);
             return dict;
         },
         R"(The size and shape descriptors as a dict, keyed as molframe-batch's summary columns:
-span_VL, span_VS, span_VV, box_VL, box_VS, box_VV, Rg (Å), PMI1, PMI2, PMI3 (u Å^2), NPR1, NPR2,
-asphericity; None for one that is missing.
+length, width, thickness, min_width, min_pore (Å), volume (Å^3), NPR1, NPR2, Rg (Å), span_VL,
+span_VS, span_VV, box_VL, box_VS, box_VV (Å), PMI1, PMI2, PMI3 (u Å^2), asphericity,
+surface_area (Å^2): float, None for one that is missing; shape: a word ("" when missing).
 
 >>> import molframe
 >>> d = molframe.run("examples/dk-ml7-66/at.cif").descriptors()
->>> list(d)[:4], d["NPR1"] < d["NPR2"] <= 1
-(['span_VL', 'span_VS', 'span_VV', 'box_VL'], True)
+>>> list(d)[:4], d["length"] >= d["width"] >= d["thickness"] >= d["min_width"]
+(['length', 'width', 'thickness', 'min_width'], True)
 )");
     result.def_property_readonly(
         "report", [](const RunResult& r) { return pythonText(r.run.engine.report.text); },
@@ -643,18 +710,7 @@ asphericity; None for one that is missing.
         py::arg("path"), toXyzDoc);
     result.def("to_ase", toAse, toAseDoc);
     result.def("__len__", &RunResult::atomCount, "The number of atoms.");
-    result.def("__repr__", [](const RunResult& r) {
-        const std::array<float, 3>& e = r.data().axes.extent;
-        char extents[96];
-        std::snprintf(extents, sizeof extents, "%.5f %.5f %.5f", double(e[0]), double(e[1]),
-                      double(e[2]));
-        const std::string molecule = r.naming.molecule.empty()
-                                         ? ""
-                                         : r.naming.structure + " molecule " + r.naming.molecule +
-                                               ", " + r.naming.formula + ", ";
-        return "<molframe.Result: " + molecule + std::to_string(r.atomCount()) +
-               " atoms, extents " + extents + ">";
-    });
+    result.def("__repr__", [](RunResult& r) { return resultRepr(r); });
 
     module.def("run", runStructure, py::arg("structure"), py::arg("selection") = "all",
                py::kw_only(), py::arg("legacy_frame") = false, runDoc);

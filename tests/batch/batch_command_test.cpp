@@ -52,10 +52,14 @@ using molframe::test::withoutXyzComment;
 const std::string batch = std::string(MOLFRAME_BINARY_DIR) + "/molframe-batch";
 const std::string importer = std::string(MOLFRAME_BINARY_DIR) + "/molframe-import";
 
-const std::string summaryHeading =
-    "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\thandedness\tspan_VL\tspan_VS\tspan_VV\tbox_VL\t"
-    "box_VS\tbox_VV\tRg\tPMI1\tPMI2\tPMI3\tNPR1\tNPR2\tasphericity\tstatus\tmoiety_check\t"
-    "content_check\tresults\tdiagnostic\tnote";
+/// The heading of summary.tsv: the names of its columns.
+const std::string summaryHeading = [] {
+    std::string heading;
+    for (const molframe::SummaryColumn& column : molframe::summaryColumns) {
+        heading += (heading.empty() ? "" : "\t") + std::string(column.name);
+    }
+    return heading;
+}();
 
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
@@ -69,11 +73,11 @@ std::vector<std::string> fieldsOf(const std::string& line) {
     return fields;
 }
 
-/// A summary.tsv row by its columns; the thirteen descriptors from span_VL to asphericity.
+/// A summary.tsv row by its columns: the structure's, molframe's extents and the texts.
 struct TsvRow {
     std::string file, molecule, formula, atoms, vl, vs, vv, handedness;
-    std::vector<std::string> descriptors;
     std::string status, moietyCheck, contentCheck, results, diagnostic, note;
+    std::map<std::string, std::string, std::less<>> cells;  ///< every column by its name
 };
 
 /// The rows of a summary.tsv, after checking its heading and column count.
@@ -85,11 +89,29 @@ std::vector<TsvRow> summaryRows(const std::string& tsv) {
     std::vector<TsvRow> rows;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::vector<std::string> f = fieldsOf(lines[k]);
-        EXPECT_EQ(f.size(), 27u) << lines[k];
-        if (f.size() != 27) continue;
-        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
-                        std::vector<std::string>(f.begin() + 8, f.begin() + 21), f[21], f[22],
-                        f[23], f[24], f[25], f[26]});
+        EXPECT_EQ(f.size(), molframe::summaryColumnCount) << lines[k];
+        if (f.size() != molframe::summaryColumnCount) continue;
+        TsvRow row;
+        for (std::size_t c = 0; c < f.size(); ++c) {
+            row.cells[std::string(molframe::summaryColumns[c].name)] = f[c];
+        }
+        for (auto [name, field] : {std::pair{"file", &row.file},
+                                   {"molecule", &row.molecule},
+                                   {"formula", &row.formula},
+                                   {"atoms", &row.atoms},
+                                   {"extent_VL", &row.vl},
+                                   {"extent_VS", &row.vs},
+                                   {"extent_VV", &row.vv},
+                                   {"handedness", &row.handedness},
+                                   {"status", &row.status},
+                                   {"moiety_check", &row.moietyCheck},
+                                   {"content_check", &row.contentCheck},
+                                   {"results", &row.results},
+                                   {"diagnostic", &row.diagnostic},
+                                   {"note", &row.note}}) {
+            *field = row.cells[name];
+        }
+        rows.push_back(std::move(row));
     }
     return rows;
 }

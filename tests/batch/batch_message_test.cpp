@@ -17,15 +17,18 @@ namespace {
 /// take every digit of a double and one of each selection.
 std::vector<RowResult> sampleRows() {
     RowResult ok;
-    ok.row = {"dir/a:1.cif",
-              "",
-              "C23 H21 N O",
-              "46",
-              {"14.88230", "9.20268", "5.83216"},
-              RowStatus::ok,
-              "Note: x\n",
-              "a",
-              "Note: The following floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG"};
+    ok.row.file = "dir/a:1.cif";
+    ok.row.formula = "C23 H21 N O";
+    ok.row.atoms = "46";
+    ok.row["extent_VL"] = "14.88230";
+    ok.row["length"] = "17.6123";
+    ok.row["shape"] = "disc";
+    ok.row["VV_z"] = "-0.000001";
+    ok.row.status = RowStatus::ok;
+    ok.row.diagnostic = "Note: x\n";
+    ok.row.results = "a";
+    ok.row.note =
+        "Note: The following floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG";
     ok.report = " 8.1475    9.4260\n12:3\n\n";
     ok.xyz = " 46\n\nO      5.2601366\n";
     ok.run.emplace();
@@ -48,15 +51,10 @@ void expectSameRows(const std::vector<RowResult>& got, const std::vector<RowResu
     for (std::size_t k = 0; k < got.size(); ++k) {
         const SummaryRow& a = got[k].row;
         const SummaryRow& b = expected[k].row;
-        EXPECT_EQ(a.file, b.file);
-        EXPECT_EQ(a.molecule, b.molecule);
-        EXPECT_EQ(a.formula, b.formula);
-        EXPECT_EQ(a.atoms, b.atoms);
-        EXPECT_EQ(a.extents, b.extents);
+        for (std::size_t c = 0; c < summaryColumnCount; ++c) {
+            EXPECT_EQ(cellText(a, c), cellText(b, c)) << summaryColumns[c].name;
+        }
         EXPECT_EQ(a.status, b.status);
-        EXPECT_EQ(a.diagnostic, b.diagnostic);
-        EXPECT_EQ(a.results, b.results);
-        EXPECT_EQ(a.note, b.note);
         const std::optional<FinishedRun>& x = got[k].run;
         const std::optional<FinishedRun>& y = expected[k].run;
         ASSERT_EQ(x.has_value(), y.has_value()) << k;

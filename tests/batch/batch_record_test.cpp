@@ -21,9 +21,15 @@ std::vector<RowResult> twoMolecules() {
     std::vector<RowResult> rows(2);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const std::string number = std::to_string(k + 1);
-        rows[k].row = {
-            "in/a.cif",    number, "C H4",         "5", {"1.00000", "0.50000", "0.00000"},
-            RowStatus::ok, "",     "a-m" + number, ""};
+        SummaryRow& row = rows[k].row;
+        row.file = "in/a.cif";
+        row.molecule = number;
+        row.formula = "C H4";
+        row.atoms = "5";
+        row["length"] = "4.5000";
+        row["extent_VL"] = "1.00000";
+        row.status = RowStatus::ok;
+        row.results = "a-m" + number;
         rows[k].report = "report of molecule " + number + "\n";
         rows[k].xyz = "  5\n\nC " + number + "\n";
     }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,34 @@ TEST(BatchStructureTest, ARowWithFormulaAtomsAndTheExtentsOfItsReport) {
     EXPECT_EQ(result.row.molecule, "");
     EXPECT_EQ(result.row.formula, "C2 H3 N O");
     EXPECT_EQ(result.row.atoms, "7");
-    EXPECT_EQ(result.row.extents, extentsOfReport(result.report));
+    EXPECT_EQ((std::array<std::string, 3>{result.row["extent_VL"], result.row["extent_VS"],
+                                          result.row["extent_VV"]}),
+              extentsOfReport(result.report));
     EXPECT_EQ(result.row.results, "");  // the batch names them when it writes them
+    // Length, width and thickness are the box's sides in order, each along the axis named.
+    const SummaryRow& row = result.row;
+    EXPECT_GE(std::stod(row["length"]), std::stod(row["width"]));
+    EXPECT_GE(std::stod(row["width"]), std::stod(row["thickness"]));
+    for (const char* dimension : {"length", "width", "thickness"}) {
+        const std::string axis = row[std::string(dimension) + "_axis"];
+        EXPECT_EQ(row[dimension], row["box_" + axis]) << dimension;
+    }
+    // The axes: an orthonormal frame in the report's Cartesian coordinates.
+    std::array<std::array<double, 3>, 3> axes{};
+    for (std::size_t a = 0; a < 3; ++a) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::string name = std::array{"VL", "VS", "VV"}[a] + std::string("_") + "xyz"[k];
+            axes[a][k] = std::stod(row[name]);
+        }
+    }
+    for (std::size_t a = 0; a < 3; ++a) {
+        for (std::size_t b = 0; b < 3; ++b) {
+            const double dot =
+                axes[a][0] * axes[b][0] + axes[a][1] * axes[b][1] + axes[a][2] * axes[b][2];
+            EXPECT_NEAR(dot, a == b ? 1.0 : 0.0, 1e-5) << a << " " << b;
+        }
+    }
+    EXPECT_FALSE(row["shape"].empty());
     EXPECT_EQ(atomsOfXyz(result.xyz), "7");
     // Every atom selected: range mode over 1 to 7, at the end of the selection echo.
     EXPECT_NE(result.report.find("    7    1    7\n"), std::string::npos) << result.report;
@@ -201,7 +229,9 @@ TEST(BatchStructureTest, WithMoleculesEachMoleculeIsARowNumberedFromOne) {
         EXPECT_EQ(row.status, RowStatus::ok) << k;
         EXPECT_EQ(row.molecule, std::to_string(k + 1));
         EXPECT_EQ(row.atoms, atomsOfXyz(results[k].xyz));
-        EXPECT_EQ(row.extents, extentsOfReport(results[k].report));
+        EXPECT_EQ(
+            (std::array<std::string, 3>{row["extent_VL"], row["extent_VS"], row["extent_VV"]}),
+            extentsOfReport(results[k].report));
     }
     EXPECT_GT(std::stoi(results[0].row.atoms), std::stoi(results[1].row.atoms));
 

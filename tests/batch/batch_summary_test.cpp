@@ -4,65 +4,73 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace molframe {
 namespace {
 
+/// A row of these texts, with the cells of the columns named.
+SummaryRow summaryRow(std::string file, std::string formula, std::string atoms, RowStatus status,
+                      std::string diagnostic, std::string results, std::string note,
+                      std::string handedness,
+                      std::vector<std::pair<std::string_view, std::string>> cells) {
+    SummaryRow row;
+    row.file = std::move(file);
+    row.formula = std::move(formula);
+    row.atoms = std::move(atoms);
+    row.status = status;
+    row.diagnostic = std::move(diagnostic);
+    row.results = std::move(results);
+    row.note = std::move(note);
+    row.handedness = std::move(handedness);
+    for (auto& [name, text] : cells) row[name] = std::move(text);
+    return row;
+}
+
 const std::vector<SummaryRow> rows = {
-    {"a/cod-2016949.cif",
-     "",
-     "C9 H8 O",
-     "17",
-     {"5.12345", "3.00000", "0.00010"},
-     RowStatus::ok,
-     "",
-     "cod-2016949",
-     "",
-     "right",
-     {"9.1234", "5.0000", "0.0000", "12.5234", "8.4000", "3.4000", "2.5000", "123.456", "234.567",
-      "345.678", "0.357143", "0.678571", "0.25"}},
-    {"b/dk.cif",
-     "",
-     "C H",
-     "2",
-     {"1.00000", "0.50000", "0.00000"},
-     RowStatus::ok,
-     "",
-     "dk",
-     "Note: The following floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG",
-     "left",
-     {"1.0000", "0.0000", "0.0000", "3.4000", "2.4000", "2.4000", "0.5000", "0", "6", "6", "0", "1",
-      "1"}},
-    {"broken.cif",
-     "",
-     "",
-     "",
-     {"", "", ""},
-     RowStatus::importFailed,
-     "broken.cif:3:1: Wrong\tnumber",
-     "",
-     ""},
+    summaryRow("a/cod-2016949.cif", "C9 H8 O", "17", RowStatus::ok, "", "cod-2016949", "", "right",
+               {{"length", "12.5234"},
+                {"width", "8.4000"},
+                {"thickness", "3.4000"},
+                {"min_width", "3.3900"},
+                {"min_pore", "8.1000"},
+                {"shape", "disc"},
+                {"NPR1", "0.357143"},
+                {"extent_VL", "5.12345"},
+                {"length_axis", "VL"}}),
+    summaryRow("b/dk.cif", "C H", "2", RowStatus::ok, "", "dk",
+               "Note: The following floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG",
+               "left",
+               {{"length", "3.4000"},
+                {"width", "2.4000"},
+                {"thickness", "2.4000"},
+                {"min_width", "2.4000"},
+                {"min_pore", "2.4000"},
+                {"shape", "rod"}}),
+    summaryRow("broken.cif", "", "", RowStatus::importFailed, "broken.cif:3:1: Wrong\tnumber", "",
+               "", "", {}),
 };
 
-// The console shows of the descriptors the box and the two ratios; a column that holds nothing
-// in any row (here the molecule) is left out.
+// The console shows the structure, its dimensions and shape word, and the texts.
 TEST(BatchSummaryTest, TableAlignsColumnsNumbersToTheRightAndShowsDashesForTheUnknown) {
     EXPECT_EQ(formatSummaryTable(rows),
-              "file               formula  atoms       VL       VS       VV  handedness   box_VL"
-              "  box_VS  box_VV      NPR1      NPR2  status         results      diagnostic      "
-              "                 note\n"
-              "a/cod-2016949.cif  C9 H8 O     17  5.12345  3.00000  0.00010  right       12.5234"
-              "  8.4000  3.4000  0.357143  0.678571  ok             cod-2016949  -               "
-              "                 -\n"
-              "b/dk.cif           C H          2  1.00000  0.50000  0.00000  left         3.4000"
-              "  2.4000  2.4000         0         1  ok             dk           -               "
-              "                 Note: The following floating-point exceptions are signalling: "
+              "file               molecule  formula  atoms   length   width  thickness  min_width"
+              "  min_pore  shape  handedness  status         results      diagnostic           "
+              "            note\n"
+              "a/cod-2016949.cif         -  C9 H8 O     17  12.5234  8.4000     3.4000     3.3900"
+              "    8.1000  disc   right       ok             cod-2016949  -                    "
+              "            -\n"
+              "b/dk.cif                  -  C H          2   3.4000  2.4000     2.4000     2.4000"
+              "    2.4000  rod    left        ok             dk           -                    "
+              "            Note: The following floating-point exceptions are signalling: "
               "IEEE_OVERFLOW_FLAG\n"
-              "broken.cif         -            -        -        -        -  -                 -"
-              "       -       -         -         -  import-failed  -            broken.cif:3:1: "
+              "broken.cif                -  -            -        -       -          -          -"
+              "         -  -      -           import-failed  -            broken.cif:3:1: "
               "Wrong\\x09number  -\n");
 }
 
@@ -78,9 +86,8 @@ TEST(BatchSummaryTest, TableShowsTheControlBytesOfNamesEscaped) {
         {"M\xc3\xbcller.cif", "M\xc3\xbcller.cif"},
     };
     for (const auto& c : cases) {
-        const SummaryRow row{
-            c.name, "", "", "", {"", "", ""}, RowStatus::importFailed, c.name + ": cannot read",
-            "",     ""};
+        const SummaryRow row = summaryRow(c.name, "", "", RowStatus::importFailed,
+                                          c.name + ": cannot read", "", "", "", {});
         const std::string table = formatSummaryTable({&row, 1});
         const std::size_t heading = table.find('\n');
         EXPECT_EQ(table.substr(heading + 1, c.shown.size()), c.shown);
@@ -89,19 +96,66 @@ TEST(BatchSummaryTest, TableShowsTheControlBytesOfNamesEscaped) {
     }
 }
 
+/// The fields of a line of the TSV summary.
+std::vector<std::string> tsvFields(std::string_view line) {
+    std::vector<std::string> fields;
+    for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t')) {
+        fields.emplace_back(line.substr(0, tab));
+        line.remove_prefix(tab + 1);
+    }
+    fields.emplace_back(line);
+    return fields;
+}
+
 TEST(BatchSummaryTest, TsvHasAHeadingOneLinePerRowAndEmptyFieldsForTheUnknown) {
-    EXPECT_EQ(formatSummaryTsv(rows),
-              "file\tmolecule\tformula\tatoms\tVL\tVS\tVV\thandedness\tspan_VL\tspan_VS\t"
-              "span_VV\tbox_VL\tbox_VS\tbox_VV\tRg\tPMI1\tPMI2\tPMI3\tNPR1\tNPR2\tasphericity\t"
-              "status\tmoiety_check\tcontent_check\tresults\tdiagnostic\tnote\n"
-              "a/cod-2016949.cif\t\tC9 H8 O\t17\t5.12345\t3.00000\t0.00010\tright\t9.1234\t"
-              "5.0000\t0.0000\t12.5234\t8.4000\t3.4000\t2.5000\t123.456\t234.567\t345.678\t"
-              "0.357143\t0.678571\t0.25\tok\t\t\tcod-2016949\t\t\n"
-              "b/dk.cif\t\tC H\t2\t1.00000\t0.50000\t0.00000\tleft\t1.0000\t0.0000\t0.0000\t"
-              "3.4000\t2.4000\t2.4000\t0.5000\t0\t6\t6\t0\t1\t1\tok\t\t\tdk\t\tNote: The following "
-              "floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG\n"
-              "broken.cif\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\timport-failed\t\t\t\t"
-              "broken.cif:3:1: Wrong\\tnumber\t\n");
+    std::istringstream tsv(formatSummaryTsv(rows));
+    std::string line;
+    std::getline(tsv, line);
+    const std::vector<std::string> heading = tsvFields(line);
+    const std::vector<std::string> first = {
+        "file",     "molecule", "formula", "atoms", "length", "width", "thickness",  "min_width",
+        "min_pore", "volume",   "shape",   "NPR1",  "NPR2",   "Rg",    "handedness", "status"};
+    ASSERT_EQ(heading.size(), summaryColumnCount);
+    EXPECT_EQ(std::vector<std::string>(heading.begin(), heading.begin() + 16), first);
+    EXPECT_EQ(heading.back(), "extent_VV");
+    // Each line holds every column, the row's texts under their headings.
+    std::vector<std::map<std::string, std::string>> lines;
+    while (std::getline(tsv, line)) {
+        const std::vector<std::string> fields = tsvFields(line);
+        ASSERT_EQ(fields.size(), heading.size()) << line;
+        lines.emplace_back();
+        for (std::size_t c = 0; c < fields.size(); ++c) lines.back()[heading[c]] = fields[c];
+    }
+    ASSERT_EQ(lines.size(), rows.size());
+    EXPECT_EQ(lines[0]["file"], "a/cod-2016949.cif");
+    EXPECT_EQ(lines[0]["length"], "12.5234");
+    EXPECT_EQ(lines[0]["min_pore"], "8.1000");
+    EXPECT_EQ(lines[0]["shape"], "disc");
+    EXPECT_EQ(lines[0]["length_axis"], "VL");
+    EXPECT_EQ(lines[0]["extent_VL"], "5.12345");
+    EXPECT_EQ(lines[0]["NPR2"], "");
+    EXPECT_EQ(lines[0]["status"], "ok");
+    EXPECT_EQ(lines[1]["note"], rows[1].note);
+    EXPECT_EQ(lines[1]["handedness"], "left");
+    // A tab in a text is escaped; what is unknown is an empty field.
+    EXPECT_EQ(lines[2]["diagnostic"], "broken.cif:3:1: Wrong\\tnumber");
+    EXPECT_EQ(lines[2]["status"], "import-failed");
+    for (const char* name : {"atoms", "length", "shape", "extent_VV", "results"}) {
+        EXPECT_EQ(lines[2][name], "") << name;
+    }
+}
+
+TEST(BatchSummaryTest, CellsAreSetAndReadByTheNamesOfTheirColumns) {
+    SummaryRow row;
+    row["file"] = "x.cif";
+    row["min_width"] = "3.4000";
+    EXPECT_EQ(row.file, "x.cif");
+    EXPECT_EQ(row.cell(summaryColumn("min_width")), "3.4000");
+    EXPECT_EQ(std::as_const(row)["min_width"], "3.4000");
+    EXPECT_THROW(row["VL"], std::out_of_range);
+    EXPECT_EQ(findSummaryColumn("VL"), std::nullopt);
+    row.status = RowStatus::network;
+    EXPECT_EQ(cellText(row, summaryColumn("status")), "network");
 }
 
 TEST(BatchSummaryTest, EveryStatusIsOneWordThatReadsBack) {

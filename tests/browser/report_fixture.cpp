@@ -1,8 +1,10 @@
 // The report pages the browser test opens, made with the report library:
 //   report-fixture MOLFRAME SOURCE_DIR PAGES_DIR
 // PAGES_DIR/small: the three bundled examples run by molframe, one of them again under a name
-// that needs escaping, two with a floating-point note, one with a molecule number, three with
-// NPR1 and NPR2, and two failed structures, written by writeReport (pictures and page).
+// that needs escaping and once more as a disordered molecule of a file whose name is 250
+// characters long, two with a floating-point note, one with a molecule number, four with NPR1
+// and NPR2, each with its dimensions, narrowest slit and cylinder, volume and shape; a network
+// and two failed structures, written by writeReport (pictures and page).
 // PAGES_DIR/plain: the same rows without NPR1 and NPR2: a page without a shape map.
 // PAGES_DIR/large: 10,000 rows of varied extents and ratios, one in seven failed, one in five
 // with a floating-point note, one in eleven successful ones without ratios, each successful
@@ -17,6 +19,7 @@
 
 #include "draw/finished_run.hpp"
 #include "draw/report_page.hpp"
+#include "shape/molecule_shape.hpp"
 #include "support/child_process.hpp"
 #include "system/output_file.hpp"
 
@@ -29,6 +32,12 @@ namespace {
 std::string fixed5(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.5f", value);
+    return text;
+}
+
+std::string fixed4(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
     return text;
 }
 
@@ -47,18 +56,26 @@ ReportRow exampleRow(const fs::path& molframe, const fs::path& source, const fs:
     fs::copy_file(run / "mc.xyz", pages / "small" / (stem + ".xyz"));
     FinishedRun finished = readFinishedRun(runFilesOf(run));
     finished.name = stem;
-    return {"structures/" + name + ".cif",
-            stem,
-            std::to_string(finished.atomCount()),
-            {fixed5(finished.extents[0]), fixed5(finished.extents[1]), fixed5(finished.extents[2])},
-            "ok",
-            "",
-            "",
-            "",
-            note,
-            npr1,
-            npr2,
-            finished};
+    const ShapeDescriptors shape =
+        moleculeShape(finished.typeSymbol, finished.position, finished.selected);
+    return {
+        "structures/" + name + ".cif",
+        stem,
+        std::to_string(finished.atomCount()),
+        {fixed5(finished.extents[0]), fixed5(finished.extents[1]), fixed5(finished.extents[2])},
+        "ok",
+        "",
+        "",
+        "",
+        note,
+        npr1,
+        npr2,
+        finished,
+        {fixed4(*shape.dimensions[0]), fixed4(*shape.dimensions[1]), fixed4(*shape.dimensions[2])},
+        fixed4(*shape.minWidth),
+        fixed4(*shape.minPore),
+        fixed4(*shape.volume),
+        shape.shape};
 }
 
 /// How many rows and points of the shape map a page has.
@@ -83,6 +100,23 @@ PageCounts smallPages(const fs::path& molframe, const fs::path& source, const fs
     rows.push_back(exampleRow(molframe, source, pages, "dk-ml7-66", "odd name #1 & <x>", "", "",
                               "Note: The following floating-point exceptions are signalling: "
                               "IEEE_OVERFLOW_FLAG"));
+    // A name of 250 characters without a blank: it wraps within its cell.
+    rows.push_back(
+        exampleRow(molframe, source, pages, "dk-ml7-66", "long-name", "0.18213", "0.87421"));
+    rows.back().file = "structures/" + std::string(229, 'x') + "-long.cif";
+    rows.back().status = "disordered";
+    rows.push_back({"structures/framework.cif",
+                    "framework",
+                    "-",
+                    {"-", "-", "-"},
+                    "network",
+                    "an extended network: Cd4 O16 S4",
+                    "",
+                    "Cd4 O16 S4",
+                    "",
+                    "",
+                    "",
+                    std::nullopt});
     rows.push_back({"structures/broken.cif",
                     "broken",
                     "-",
@@ -114,7 +148,7 @@ PageCounts smallPages(const fs::path& molframe, const fs::path& source, const fs
     }
     for (const std::string& problem : problems) std::cerr << problem << "\n";
     if (!problems.empty()) throw std::runtime_error("the small reports have problems");
-    return {rows.size(), 3};
+    return {rows.size(), 4};
 }
 
 PageCounts largePage(const fs::path& pages) {
@@ -170,7 +204,12 @@ PageCounts largePage(const fs::path& pages) {
                                     : "",
                          ratios ? fixed5(npr1) : "",
                          ratios ? fixed5(npr2) : "",
-                         std::nullopt},
+                         std::nullopt,
+                         {fixed4(vl / 2 + 3), fixed4(vs / 2 + 3), fixed4(vv / 2 + 3)},
+                         fixed4(vv / 2 + 2.9),
+                         fixed4(vs / 2 + 3.1),
+                         fixed4(10 * vl),
+                         ratios ? "rod" : ""},
                         "C23 H21 N O",
                         true});
         for (const fs::path& picture : reportPicturePaths(folder, stem)) {

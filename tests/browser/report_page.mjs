@@ -1,6 +1,8 @@
 // The batch report page in headless Chromium: it loads without a console error, a click on a
-// column heading sorts the rows (again: the other way), typing in the filter box hides the rows
-// without the words, the thumbnails load lazily, and a screenshot is not blank. The shape map
+// column heading (length, min_pore, ...) sorts the rows (again: the other way), typing in the
+// filter box hides the rows without the words (they are drawn with no height), a long name stays
+// in its cell, the counts name networks and disordered molecules, the thumbnails say the length
+// and load lazily, and a screenshot is not blank. The shape map
 // has a point per row with ratios, hovering one shows its row, clicking one scrolls to its row
 // and marks it, and the filter greys the points of hidden rows. Checked on a page of real runs,
 // on the same without ratios (no map), and on one of 10,000 rows.
@@ -278,16 +280,28 @@ async function checkFilter(tab, label, words, total) {
   );
   await tab.click("#filter");
   await tab.type(words);
-  const shown = await tab.evaluate(`document.querySelectorAll("#summary tbody tr:not([hidden])").length`);
+  // What the browser draws, not the attribute: the rows without the words take no height.
+  const rendered = await tab.evaluate(`(() => {
+    const words = ${JSON.stringify(words.toLowerCase().split(" "))};
+    let shown = 0, wrong = 0;
+    for (const row of document.querySelectorAll("#summary tbody tr")) {
+      const height = row.getBoundingClientRect().height;
+      const holds = words.every((w) => row.textContent.toLowerCase().includes(w));
+      if (height > 0) shown += 1;
+      if ((height > 0) !== holds) wrong += 1;
+    }
+    return { shown, wrong }; })()`);
   const counter = await tab.evaluate(`document.getElementById("shown").textContent`);
   check(
-    `${label}: typing "${words}" shows only the ${holding} rows holding it`,
-    holding > 0 && holding < total && shown === holding && counter === `${holding} of ${total} shown`,
-    `${shown} shown, counter "${counter}"`,
+    `${label}: typing "${words}" displays only the ${holding} rows holding it`,
+    holding > 0 && holding < total && rendered.shown === holding && rendered.wrong === 0 &&
+      counter === `${holding} of ${total} shown`,
+    `${rendered.shown} displayed, ${rendered.wrong} wrong, counter "${counter}"`,
   );
   await tab.evaluate(`document.getElementById("filter").select()`);
   await tab.press("Backspace", 8);
-  const all = await tab.evaluate(`document.querySelectorAll("#summary tbody tr:not([hidden])").length`);
+  const all = await tab.evaluate(`Array.from(document.querySelectorAll("#summary tbody tr"))
+    .filter((row) => row.getBoundingClientRect().height > 0).length`);
   check(`${label}: clearing the filter shows all ${total} rows again`, all === total, `${all} shown`);
 }
 
@@ -353,8 +367,9 @@ async function checkMap(tab, name, label, points, filterWords) {
     }
     const row = original[best.index];
     const c = circles.find((c) => Number(c.dataset.row) === best.index);
-    return { index: best.index, file: row.cells[0].textContent, molecule: row.cells[1].textContent,
-             formula: row.cells[2].textContent, npr1: c.dataset.npr1, npr2: c.dataset.npr2 };
+    const text = (k) => row.cells[k].textContent.trim();
+    return { index: best.index, file: row.cells[0].title, molecule: text(1), formula: text(2),
+             sides: [text(4), text(5), text(6)], npr1: c.dataset.npr1, npr2: c.dataset.npr2 };
   })()`);
   const selector = `#map-points circle[data-row="${target.index}"]`;
 
@@ -364,8 +379,10 @@ async function checkMap(tab, name, label, points, filterWords) {
     const r = tip.getBoundingClientRect();
     return { hidden: tip.hidden, text: tip.innerText, width: r.width,
              inView: r.left >= 0 && r.right <= innerWidth && r.top >= 0 && r.bottom <= innerHeight }; })()`);
+  const fixed3 = (text) => Number(text).toFixed(3);
   const lines = [target.file, ...(target.molecule ? [`molecule ${target.molecule}`] : []), target.formula,
-                 `NPR1 ${target.npr1}, NPR2 ${target.npr2}`];
+                 `${target.sides.map(fixed3).join(" \u00d7 ")} \u00c5`,
+                 `NPR1 ${fixed3(target.npr1)}, NPR2 ${fixed3(target.npr2)}`];
   check(`${label}: hovering a point shows its row`,
         !tip.hidden && tip.width > 0 && tip.inView && tip.text.split("\n").join("|") === lines.join("|"),
         JSON.stringify(tip));
@@ -409,6 +426,37 @@ async function checkMap(tab, name, label, points, filterWords) {
   check(`${label}: clearing the filter brings every point back`, back === points, `${back} points`);
 }
 
+// A name of 250 characters wraps within its cell, cut with its whole name as the tooltip, and
+// no cell of its row is drawn over another; the counts say what the rows are; each thumbnail
+// says the molecule's length.
+async function checkNamesAndCounts(tab, label) {
+  const long = await tab.evaluate(`(() => {
+    const row = Array.from(document.querySelectorAll("#summary tbody tr"))
+      .find((row) => row.cells[0].title.length >= 250);
+    row.scrollIntoView();
+    const cells = Array.from(row.cells).map((cell) => cell.getBoundingClientRect());
+    const name = row.cells[0].querySelector("span").getBoundingClientRect();
+    let apart = true;
+    for (let k = 1; k < cells.length; k++) apart &&= cells[k - 1].right <= cells[k].left + 0.5;
+    return { title: row.cells[0].title.length, apart,
+             inside: name.left >= cells[0].left - 0.5 && name.right <= cells[0].right + 0.5 &&
+                     name.bottom <= cells[0].bottom + 0.5 && name.width > 0,
+             lines: Math.round(name.height / parseFloat(getComputedStyle(row.cells[0]).lineHeight)) };
+  })()`);
+  check(`${label}: a 250-character name stays in its cell, cut after three lines, with a tooltip`,
+        long.title >= 250 && long.apart && long.inside && long.lines <= 3, JSON.stringify(long));
+  const counts = await tab.evaluate(`document.querySelector("body > p").textContent`);
+  check(`${label}: networks and disordered molecules are counted as such, failures as failures`,
+        counts.includes("(1 of them disordered), 1 network, 2 failed."), counts);
+  const lengths = await tab.evaluate(`Array.from(document.querySelectorAll("td.picture"))
+    .filter((cell) => cell.querySelector("img"))
+    .map((cell) => cell.querySelector(".length")?.textContent ?? "")`);
+  check(`${label}: each thumbnail says the molecule's length in \u00c5`,
+        lengths.length > 0 && lengths.every((text) => /^length [0-9]+\.[0-9]{4} \u00c5$/.test(text)),
+        lengths.join(", "));
+  await tab.evaluate(`window.scrollTo(0, 0)`);
+}
+
 async function checkPage(browser, name, total, points) {
   const tab = await Tab.open(browser);
   const url = pathToFileURL(join(pagesDir, name, "index.html")).href;
@@ -434,10 +482,12 @@ async function checkPage(browser, name, total, points) {
   check(`${label}: the screenshot is not blank`, picture.colours > 16 && picture.share < 0.95,
         `${picture.colours} colours, the commonest ${(100 * picture.share).toFixed(1)} %`);
 
-  await checkSorting(tab, label, 4, true); // VL
+  await checkSorting(tab, label, 4, true); // length
+  await checkSorting(tab, label, 8, true); // min_pore
   await checkSorting(tab, label, 3, true); // atoms
   await checkSorting(tab, label, 0, false); // file
-  await checkSorting(tab, label, 9, false); // note
+  await checkSorting(tab, label, 13, false); // note
+  if (name !== "large") await checkNamesAndCounts(tab, label);
   await checkFilter(tab, label, name === "large" ? "s0999" : "dk-ml7", total);
   await checkFilter(tab, label, name === "large" ? "import failed" : "failed", total);
   await checkFilter(tab, label, name === "large" ? "underflow s00" : "IEEE_OVERFLOW_FLAG", total);

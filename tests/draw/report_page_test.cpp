@@ -25,8 +25,23 @@ namespace fs = std::filesystem;
 using molframe::test::namesIn;
 using molframe::test::Scratch;
 
-const ReportRow okRow{
-    "in/dk.cif", "dk", "46", {"14.88230", "9.20268", "5.83216"}, "ok", "", "", "", "", "", "", {}};
+const ReportRow okRow{"in/dk.cif",
+                      "dk",
+                      "46",
+                      {"14.88230", "9.20268", "5.83216"},
+                      "ok",
+                      "",
+                      "",
+                      "",
+                      "",
+                      "",
+                      "",
+                      {},
+                      {"17.6123", "11.5800", "7.3012"},
+                      "6.9300",
+                      "10.8500",
+                      "352.120",
+                      "disc"};
 const ReportRow oddRow{"in/a <b> & \"c\".cif",
                        "a <b> & \"c\" #1?",
                        "3",
@@ -70,33 +85,49 @@ std::vector<std::string> bodyRows(const std::string& page) {
 }
 
 TEST(ReportPageTest, EveryRowWithItsColumnsEscapedAndFailedRowsMarked) {
-    const std::vector<ReportPageRow> rows = {
-        {okRow, "C23 H21 N O", true}, {failedRow, "-", false}, {oddRow, "C2 H", true}};
+    ReportRow network = failedRow;
+    network.file = "in/framework.cif";
+    network.status = "network";
+    const std::vector<ReportPageRow> rows = {{okRow, "C23 H21 N O", true},
+                                             {failedRow, "-", false},
+                                             {oddRow, "C2 H", true},
+                                             {network, "Cd O4", false}};
     const std::string page = formatReportPage(rows);
     const std::vector<std::string> html = bodyRows(page);
-    ASSERT_EQ(html.size(), 3u);
-    EXPECT_EQ(matches(html[0], "<td[^>]*>([^<]*)</td>"),
-              (std::vector<std::string>{"in/dk.cif", "", "C23 H21 N O", "46", "14.88230", "9.20268",
-                                        "5.83216", "ok", "", ""}));
-    EXPECT_EQ(html[0].rfind("<tr>", 0), 0u);
+    ASSERT_EQ(html.size(), 4u);
+    // The file's name in a cell of its own that wraps it, the whole name its tooltip.
+    EXPECT_EQ(
+        html[0].find("<tr><td class=\"file\" title=\"in/dk.cif\"><span>in/dk.cif</span></td>"), 0u);
+    EXPECT_EQ(matches(html[0], "<td(?! class=\"file)[^>]*>([^<]*)</td>"),
+              (std::vector<std::string>{"", "C23 H21 N O", "46", "17.6123", "11.5800", "7.3012",
+                                        "6.9300", "10.8500", "352.120", "disc", "ok", "", ""}));
     EXPECT_EQ(html[1].rfind("<tr class=\"failed\">", 0), 0u);
+    // A network is no failure: the file holds no molecule to run.
+    EXPECT_EQ(html[3].rfind("<tr class=\"network\">", 0), 0u);
     EXPECT_NE(html[1].find("molframe-import: in/broken.cif:3:1: Wrong number of values "
                            "&lt;here&gt;"),
               std::string::npos);
-    EXPECT_NE(html[2].find("<td>in/a &lt;b&gt; &amp; &quot;c&quot;.cif</td>"), std::string::npos);
+    EXPECT_NE(html[2].find("<td class=\"file\" title=\"in/a &lt;b&gt; &amp; &quot;c&quot;.cif\">"
+                           "<span>in/a &lt;b&gt; &amp; &quot;c&quot;.cif</span></td>"),
+              std::string::npos);
     // The floating-point note has a column of its own, apart from the diagnostic.
     EXPECT_NE(html[2].find("<td class=\"diagnostic\"></td><td class=\"note\">Note: The following "
                            "floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG "
                            "&lt;x&gt;</td>"),
               std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
-    EXPECT_NE(page.find("3 structures: 2 went through, 1 failed."), std::string::npos);
-    EXPECT_NE(page.find("<span id=\"shown\">3 of 3 shown</span>"), std::string::npos);
+    EXPECT_NE(page.find("4 structures: 2 went through, 1 network, 1 failed."), std::string::npos);
+    EXPECT_NE(page.find("<span id=\"shown\">4 of 4 shown</span>"), std::string::npos);
 
-    // Ten sortable headings, numbers where the values are numbers, then the pictures'.
-    EXPECT_EQ(matches(page, "<th class=\"sortable\" data-type=\"([a-z]+)\""),
-              (std::vector<std::string>{"text", "text", "text", "number", "number", "number",
-                                        "number", "text", "text", "text"}));
+    // Fourteen sortable headings, numbers where the values are numbers, the lengths' unit under
+    // their names, then the pictures'.
+    EXPECT_EQ(
+        matches(page, "<th class=\"sortable\" data-type=\"([a-z]+)\""),
+        (std::vector<std::string>{"text", "text", "text", "number", "number", "number", "number",
+                                  "number", "number", "number", "text", "text", "text", "text"}));
+    EXPECT_EQ(matches(page, "<th class=\"sortable\"[^>]*>([^<]*)<span class=\"unit\">"),
+              (std::vector<std::string>{"length", "width", "thickness", "min_width", "min_pore",
+                                        "volume"}));
     EXPECT_EQ(matches(page, "<th class=\"sortable\"[^>]*>([^<]*)</th>").back(), "note");
 }
 

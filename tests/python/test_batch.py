@@ -11,8 +11,6 @@ from conftest import CORPUS, EXAMPLES, run_tool
 
 BAD = CORPUS[0].parent / "structurefinder-breit_tb13_85.cif"  # empty _cell_volume
 HAVE_PANDAS = importlib.util.find_spec("pandas") is not None
-DESCRIPTORS = ["span_VL", "span_VS", "span_VV", "box_VL", "box_VS", "box_VV", "Rg", "PMI1", "PMI2",
-               "PMI3", "NPR1", "NPR2", "asphericity"]
 
 
 def tool_summary(tmp_path, *options):
@@ -35,8 +33,7 @@ def assert_rows_equal_summary(rows, summary):
     for row, line in zip(rows, summary):
         assert list(row) == molframe.Summary.columns
         for column in molframe.Summary.columns:
-            numeric = column in ("VL", "VS", "VV") or column in DESCRIPTORS
-            if numeric and row[column] is not None:
+            if isinstance(row[column], float):
                 assert row[column] == float(line[column]) or (
                     math.isnan(row[column]) and line[column].lower() == "nan"), (column, line)
             else:
@@ -57,11 +54,11 @@ def test_rows_in_the_order_of_the_files_and_the_bad_file_is_the_one_failed_row()
     assert [row["file"] for row in failed] == [str(BAD)]
     assert failed[0]["status"] == "import-failed"
     assert failed[0]["diagnostic"].endswith("in data_Breit_TB13_85: _cell_volume has no value")
-    assert failed[0]["atoms"] is None and failed[0]["VL"] is None
+    assert failed[0]["atoms"] is None and failed[0]["extent_VL"] is None
     # Networks and disordered molecules are results, not failures.
     assert {"network", "disordered"} <= {row["status"] for row in summary}
     ok = next(row for row in summary if row["status"] == "ok")
-    assert isinstance(ok["atoms"], int) and isinstance(ok["VL"], float)
+    assert isinstance(ok["atoms"], int) and isinstance(ok["extent_VL"], float)
 
 
 DIMER = CORPUS[0].parent / "cod-1000004.cif"  # a dimer about a centre of inversion
@@ -94,7 +91,7 @@ def test_extents_are_those_of_run():
     example = next(p for p in EXAMPLES if p.name == "dk-ml7-66")
     row = molframe.batch(example / "at.cif")[0]  # one path alone
     result = molframe.run(molframe.import_cif(example / "at.cif"))
-    assert [row["VL"], row["VS"], row["VV"]] == [float(f"{e:.5f}") for e in result.extents]
+    assert [row["extent_VL"], row["extent_VS"], row["extent_VV"]] == [float(f"{e:.5f}") for e in result.extents]
     assert row["atoms"] == len(result)
 
 
@@ -151,8 +148,8 @@ def test_selection_for_every_structure_is_that_of_molframe_batch(tmp_path):
     row = molframe.batch([example / "at.cif"], molecules=False, selection=example / "kesp.dat")[0]
     with open(tmp_path / "out" / "summary.tsv", newline="") as summary:
         line = next(csv.DictReader(summary, delimiter="\t", quoting=csv.QUOTE_NONE))
-    assert [row["VL"], row["VS"], row["VV"]] == [float(line[k]) for k in ("VL", "VS", "VV")]
-    assert row["VL"] != molframe.batch([example / "at.cif"], molecules=False)[0]["VL"]
+    assert [row["extent_VL"], row["extent_VS"], row["extent_VV"]] == [float(line[k]) for k in ("extent_VL", "extent_VS", "extent_VV")]
+    assert row["extent_VL"] != molframe.batch([example / "at.cif"], molecules=False)[0]["extent_VL"]
 
 
 @pytest.mark.skipif(not HAVE_PANDAS, reason="pandas is not installed")
@@ -161,9 +158,9 @@ def test_to_pandas_has_numeric_columns():
     assert list(table.columns) == molframe.Summary.columns
     assert list(table["file"].unique()) == [str(p) for p in CORPUS]
     assert {table.dtypes[c].name for c in ("molecule", "atoms")} == {"Int64"}
-    assert {table.dtypes[c].name for c in ("VL", "VS", "VV")} == {"float64"}
+    assert {table.dtypes[c].name for c in ("extent_VL", "extent_VS", "extent_VV")} == {"float64"}
     bad = table[table["status"] == "import-failed"]
-    assert list(bad["file"]) == [str(BAD)] and bad["VL"].isna().all() and bad["atoms"].isna().all()
+    assert list(bad["file"]) == [str(BAD)] and bad["extent_VL"].isna().all() and bad["atoms"].isna().all()
 
 
 def test_to_pandas_without_pandas_says_what_is_missing(monkeypatch):

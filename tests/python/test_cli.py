@@ -87,9 +87,9 @@ def test_three_merged_summaries_load_in_pandas_with_numeric_columns(tmp_path):
     each = [pandas.read_csv(s, sep="\t", keep_default_na=False, na_values=[""]) for s in summaries]
     assert len(table) == sum(len(part) for part in each)
     assert list(table["file"]) == [f for part in each for f in part["file"]]
-    for column in ["atoms", "VL", "VS", "VV"]:
+    for column in ["atoms", "extent_VL", "extent_VS", "extent_VV"]:
         assert pandas.api.types.is_numeric_dtype(table[column]), column
     failed = table[table["file"] == str(broken)]
     assert list(failed["status"]) == ["import-failed"]
-    assert failed[["VL", "VS", "VV"]].isna().all(axis=None)
-    assert table[table["status"] == "ok"][["VL", "VS", "VV"]].notna().all(axis=None)
+    assert failed[["extent_VL", "extent_VS", "extent_VV"]].isna().all(axis=None)
+    assert table[table["status"] == "ok"][["extent_VL", "extent_VS", "extent_VV"]].notna().all(axis=None)

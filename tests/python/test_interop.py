@@ -67,7 +67,12 @@ def test_to_ase_takes_the_element_a_type_symbol_begins_with(symbol, element):
 def test_result_length_and_repr():
     result = molframe.run(DK / "at.cif", DK / "kesp.dat")
     assert len(result) == 46
-    assert repr(result) == "<molframe.Result: 46 atoms, extents 14.88230 9.20268 5.83216>"
+    # The chemist's numbers first, molframe's extents last.
+    length, width, thickness = result.dimensions
+    assert repr(result) == (f"<molframe.Result: 46 atoms, {length:.2f} × {width:.2f} × "
+                            f"{thickness:.2f} Å, min_width {result.min_width:.2f} Å, min_pore "
+                            f"{result.min_pore:.2f} Å, {result.shape}, extents 14.88230 9.20268 "
+                            "5.83216>")
 
 
 PUBLIC = ["run", "import_cif", "molecules", "eigrs", "InputError", "Result", "Result.to_xyz",
@@ -130,8 +135,8 @@ def test_readme_example_tabulates_the_molecules_of_a_folder_of_cifs(structures, 
                                "display.max_colwidth", None):
         exec(example, {})
     rows = capsys.readouterr().out.splitlines()
-    assert rows[0].split() == ["file", "molecule", "formula", "atoms", "box_VL", "box_VS",
-                               "box_VV", "NPR1", "NPR2", "status"]
+    assert rows[0].split() == ["file", "molecule", "formula", "atoms", "length", "width",
+                               "thickness", "min_pore", "shape", "status"]
     dimer, dk = molframe.measure(CORPUS[0].parent / structures[0]), molframe.measure(
         CORPUS[0].parent / structures[2])
     for row, name, result in [(rows[1], structures[0], dimer[0]), (rows[2], structures[2], dk[0])]:
@@ -140,11 +145,12 @@ def test_readme_example_tabulates_the_molecules_of_a_folder_of_cifs(structures, 
         assert words[:3] == [str(rows.index(row) - 1), f"structures/{name}", "1"]
         assert " ".join(words[3:3 + atoms]) == result.formula
         assert int(words[3 + atoms]) == len(result)
-        printed = [float(value) for value in words[4 + atoms:9 + atoms]]
-        assert printed == pytest.approx([*result.box, result.npr1, result.npr2], abs=1e-4)
-        assert words[-1] == "ok"
+        printed = [float(value) for value in words[4 + atoms:8 + atoms]]
+        assert printed == pytest.approx([*result.dimensions, result.min_pore], abs=1e-4)
+        assert words[8 + atoms:] == [result.shape, "ok"]
     assert len(dimer[0]) == 126  # the whole dimer, not the asymmetric unit's half
-    assert rows[3].split() == ["2", f"structures/{structures[1]}", "<NA>", "<NA>", *["NaN"] * 5,
+    assert rows[3].split() == ["2", f"structures/{structures[1]}", "<NA>", "<NA>", *["NaN"] * 4,
+                               "NaN",
                                "import-failed"]
     assert rows[4].split() == ["file", "status", "diagnostic"]
     assert rows[5].split()[:3] == ["2", f"structures/{structures[1]}", "import-failed"]

@@ -126,10 +126,12 @@ def test_batch_columns_are_the_modules_descriptors(tmp_path):
         result = results[(stem, int(row["molecule"]))]
         assert row["handedness"] == "right"
         for name, value in result.descriptors().items():
-            if value is None:
-                assert row[name] == ""
+            if value is None or isinstance(value, str):
+                assert row[name] == (value or ""), name
             else:
-                assert float(row[name]) == pytest.approx(value, rel=5e-6, abs=5e-5), name
+                # Volume and area have three decimals, the lengths four.
+                last = 5e-4 if name in ("volume", "surface_area") else 5e-5
+                assert float(row[name]) == pytest.approx(value, rel=5e-6, abs=last), name
 
 
 # --- spans and box against the CIF's own coordinates ----------------------------------------
@@ -196,7 +198,8 @@ def test_spans_and_box_agree_with_numpy_from_the_cifs_coordinates():
             continue
         boxes += 1
         radii = numpy.array([BONDI[s] for s in symbols])
-        box = spans + radii[along.argmax(axis=0)] + radii[along.argmin(axis=0)]
+        # The envelope: the farthest reach of any atom's sphere each way along each axis.
+        box = (along + radii[:, None]).max(axis=0) - (along - radii[:, None]).min(axis=0)
         assert numpy.abs(result.box - box).max() < 5e-3, path.name
     assert boxes >= 15
 

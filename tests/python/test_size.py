@@ -74,7 +74,7 @@ def test_a_molecule_of_400_atoms_runs_whole(tmp_path):
     summary = molframe.batch([path], molecules=True)
     assert [row["atoms"] for row in summary] == [400]
     assert [row["status"] for row in summary] == ["ok"]
-    numpy.testing.assert_allclose([summary[0][axis] for axis in ("VL", "VS", "VV")], expected,
+    numpy.testing.assert_allclose([summary[0][axis] for axis in ("extent_VL", "extent_VS", "extent_VV")], expected,
                                   rtol=0, atol=1e-3)
 
 
@@ -110,5 +110,5 @@ def test_a_disordered_corpus_molecule_runs_whole():
     summary = molframe.batch([path], molecules=True)
     assert summary[0]["formula"] == formula
     assert summary[0]["atoms"] == len(rows)
-    numpy.testing.assert_allclose([summary[0][axis] for axis in ("VL", "VS", "VV")],
+    numpy.testing.assert_allclose([summary[0][axis] for axis in ("extent_VL", "extent_VS", "extent_VV")],
                                   result.extents, rtol=0, atol=1e-5)

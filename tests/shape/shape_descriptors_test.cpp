@@ -103,25 +103,74 @@ TEST(ShapeDescriptors, MomentsAndRadiusOfGyrationOfARodOfTwoMasses) {
     EXPECT_DOUBLE_EQ(*d.spans[0], 4.0);
     EXPECT_DOUBLE_EQ(*d.box[0], 4.0 + 1.2 + 1.7);
     EXPECT_DOUBLE_EQ(*d.spans[1], 0.0);
-    EXPECT_DOUBLE_EQ(*d.box[1], 1.2 + 1.2);  // both ends are the first atom
+    EXPECT_DOUBLE_EQ(*d.box[1], 1.7 + 1.7);  // the larger atom reaches farther both ways
 }
 
-TEST(ShapeDescriptors, BoxAddsTheRadiiOfTheAtomAtEachEnd) {
+TEST(ShapeDescriptors, BoxIsTheEnvelopeAlongEachAxisAndTheDimensionsItsSidesInOrder) {
+    // Along VL the hydrogen at 3.0 is the end atom, but the oxygen at 2.8 reaches farther; along
+    // VS the carbon at 0.5 is outreached by the iodine at 0.4, along VV both ends by it.
     const std::vector<ShapeAtom> atoms = {{{-2.0, 0.5, -0.1}, 12.0, 1.70},
                                           {{3.0, -1.5, 0.0}, 1.0, 1.20},
-                                          {{0.0, 0.0, 0.4}, 16.0, 1.52}};
+                                          {{2.8, 0.0, 0.4}, 16.0, 1.52},
+                                          {{0.0, 0.4, 0.0}, 126.9, 1.98}};
     const ShapeDescriptors d = shapeDescriptors(atoms);
     const double spans[3] = {5.0, 2.0, 0.5};
-    const double box[3] = {5.0 + 1.70 + 1.20, 2.0 + 1.20 + 1.70, 0.5 + 1.70 + 1.52};
+    const std::array<double, 2> ends[3] = {
+        {-2.0 - 1.70, 2.8 + 1.52}, {-1.5 - 1.20, 0.4 + 1.98}, {-1.98, 1.98}};
     for (int k = 0; k < 3; ++k) {
         EXPECT_DOUBLE_EQ(*d.spans[k], spans[k]);
-        EXPECT_DOUBLE_EQ(*d.box[k], box[k]);
         EXPECT_DOUBLE_EQ(d.spanEnds[k][1] - d.spanEnds[k][0], spans[k]);
-        EXPECT_DOUBLE_EQ((*d.boxEnds[k])[1] - (*d.boxEnds[k])[0], box[k]);
+        EXPECT_DOUBLE_EQ((*d.boxEnds[k])[0], ends[k][0]) << k;
+        EXPECT_DOUBLE_EQ((*d.boxEnds[k])[1], ends[k][1]) << k;
+        EXPECT_DOUBLE_EQ(*d.box[k], ends[k][1] - ends[k][0]) << k;
     }
-    // Along VL the carbon at -2.0 and the hydrogen at 3.0 are the ends.
-    EXPECT_DOUBLE_EQ((*d.boxEnds[0])[0], -2.0 - 1.70);
-    EXPECT_DOUBLE_EQ((*d.boxEnds[0])[1], 3.0 + 1.20);
+    // VL 8.02, VS 5.08, VV 3.96 Å: already in order.
+    EXPECT_EQ(d.dimensionAxes, (std::array<std::size_t, 3>{0, 1, 2}));
+
+    // A flat molecule whose envelope is wider along VV than along VS: the box of the second
+    // moments is not in size order, the dimensions are.
+    const std::vector<ShapeAtom> flat = {{{-3.0, 0.0, 0.0}, 12.0, 1.0},
+                                         {{3.0, 0.0, 0.0}, 12.0, 1.0},
+                                         {{0.0, 0.4, 0.0}, 1.0, 1.0},
+                                         {{0.0, -0.4, 0.0}, 1.0, 1.0},
+                                         {{0.0, 0.0, 0.0}, 127.0, 2.2}};
+    const ShapeDescriptors f = shapeDescriptors(flat);
+    EXPECT_DOUBLE_EQ(*f.box[1], 4.4);
+    EXPECT_DOUBLE_EQ(*f.box[2], 4.4);
+    EXPECT_DOUBLE_EQ(*f.dimensions[0], 8.0);
+    EXPECT_DOUBLE_EQ(*f.dimensions[1], 4.4);
+    EXPECT_EQ(f.dimensionAxes, (std::array<std::size_t, 3>{0, 1, 2}));  // ties keep the order
+    std::vector<ShapeAtom> turnedOver = flat;
+    for (ShapeAtom& atom : turnedOver) std::swap(atom.position[0], atom.position[2]);
+    const ShapeDescriptors t = shapeDescriptors(turnedOver);
+    EXPECT_EQ(t.dimensionAxes, (std::array<std::size_t, 3>{2, 0, 1}));
+    EXPECT_DOUBLE_EQ(*t.dimensions[0], *t.box[2]);
+}
+
+TEST(ShapeDescriptors, ShapeWordFromTheCornerOfAtLeastHalfTheWeight) {
+    const struct {
+        std::size_t atoms;
+        std::optional<double> npr1, npr2;
+        const char* word;
+    } cases[] = {
+        {1, std::nullopt, std::nullopt, "atom"},
+        {2, std::nullopt, std::nullopt, "rod"},
+        {2, 0.0, 1.0, "rod"},
+        {3, 0.0, 1.0, "rod"},
+        {12, 0.5, 0.5, "disc"},
+        {6, 1.0, 1.0, "sphere"},
+        {9, 0.2, 0.85, "rod"},           // rod 0.65, disc 0.3, sphere 0.05
+        {9, 0.25, 0.75, "rod"},          // rod 0.5, disc 0.5: the first of equal weights
+        {9, 0.3, 0.76, "intermediate"},  // rod 0.46, disc 0.48, sphere 0.06
+        {9, 0.4, 0.7, "disc"},           // disc 0.6
+        {9, 0.7, 0.85, "sphere"},        // sphere 0.55
+        {9, 0.6, 0.85, "intermediate"},  // sphere 0.45, rod 0.25, disc 0.3
+        {9, std::nullopt, 0.5, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shapeWord(c.atoms, c.npr1, c.npr2), c.word)
+            << c.atoms << " " << c.npr1.value_or(-1) << " " << c.npr2.value_or(-1);
+    }
 }
 
 TEST(ShapeDescriptors, WhatCannotBeHadIsEmpty) {
@@ -132,17 +181,23 @@ TEST(ShapeDescriptors, WhatCannotBeHadIsEmpty) {
     const std::vector<ShapeAtom> one = {{{1, 2, 3}, 35.45, 1.75}};
     const ShapeDescriptors single = shapeDescriptors(one);
     EXPECT_DOUBLE_EQ(*single.box[2], 3.5);
+    EXPECT_DOUBLE_EQ(*single.dimensions[0], 3.5);
+    EXPECT_NEAR(*single.volume, 4.0 / 3.0 * std::numbers::pi * 1.75 * 1.75 * 1.75, 1e-6);
+    EXPECT_EQ(single.shape, "atom");
     EXPECT_DOUBLE_EQ(*single.radiusOfGyration, 0.0);
     EXPECT_FALSE(single.npr1);
     EXPECT_FALSE(single.asphericity);
 
-    // An atom of unknown element: spans, no mass-weighted numbers, no box where it is an end.
+    // An atom of unknown element: spans, no mass-weighted numbers, no envelope.
     const std::vector<ShapeAtom> unknown = {{{0, 0, 0}, 12.0, 1.7},
                                             {{2, 0.5, 0}, std::nullopt, std::nullopt}};
     const ShapeDescriptors partial = shapeDescriptors(unknown);
     EXPECT_DOUBLE_EQ(*partial.spans[0], 2.0);
     EXPECT_FALSE(partial.box[0]);
-    EXPECT_DOUBLE_EQ(*partial.box[2], 3.4);
+    EXPECT_FALSE(partial.box[2]);
+    EXPECT_FALSE(partial.dimensions[0]);
+    EXPECT_FALSE(partial.volume);
+    EXPECT_EQ(partial.shape, "rod");  // two atoms
     EXPECT_FALSE(partial.radiusOfGyration);
     EXPECT_FALSE(partial.inertia[2]);
     EXPECT_FALSE(partial.npr1);
@@ -155,15 +210,17 @@ TEST(ShapeDescriptors, TextsInTheOrderOfTheirNames) {
     d.radiusOfGyration = 4.123456;
     d.inertia = {1234.5678, 2345.6789, 3456.789};
     d.npr1 = 0.001234567;
+    d.volume = 345.67891;
     const auto values = descriptorValues(d);
     std::vector<std::string> texts;
     for (std::size_t k = 0; k < descriptorCount; ++k) texts.push_back(descriptorText(k, values[k]));
     const std::vector<std::string> expected = {
-        "14.4000", "7.2500",  "3.0000",  "17.8000",    "10.6500", "6.4000", "4.1235",
-        "1234.57", "2345.68", "3456.79", "0.00123457", "",        ""};
+        "",       "",        "",        "",        "",       "345.679", "0.00123457",
+        "",       "4.1235",  "14.4000", "7.2500",  "3.0000", "17.8000", "10.6500",
+        "6.4000", "1234.57", "2345.68", "3456.79", "",       ""};
     EXPECT_EQ(texts, expected);
-    EXPECT_EQ(descriptorNames[6], "Rg");
-    EXPECT_EQ(descriptorNames[10], "NPR1");
+    EXPECT_EQ(descriptorColumns[8].name, "Rg");
+    EXPECT_EQ(descriptorColumns[8].unit, "Å");
 }
 
 TEST(MoleculeShape, ElementsFromTypeSymbolsAndOnlyTheSelectedAtoms) {
