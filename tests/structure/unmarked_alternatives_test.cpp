@@ -47,7 +47,7 @@ const std::string methylRows =
 
 const std::vector<std::string> p3 = {"x,y,z", "-y,x-y,z", "-x+y,-x,z"};
 const std::vector<std::string> p2 = {"x,y,z", "-x,y,-z"};
-const std::vector<std::string> pBar1 = {"x,y,z", "-x,-y,-z"};
+const std::vector<std::string> inversionCentre = {"x,y,z", "-x,-y,-z"};
 const test::CellTexts hexagonal = {"10.0", "10.0", "10.0", "90", "90", "120"};
 
 const std::string methylNote =
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
             {}},
         // A half O 0.6 A from its image across an inversion centre: one O.
         UnmarkedCase{"HalfAtomBesideItsImage",
-                     test::siteRowsStructure(test::cubeOf10, pBar1, "O1 O 0.03 0 0 . 0.5 .\n"),
+                     test::siteRowsStructure(test::cubeOf10, inversionCentre, "O1 O 0.03 0 0 . 0.5 .\n"),
                      {{"O", {"O1 x,y,z"}, {}}},
                      {"images of 1 site left out as alternatives of their other images (more "
                       "than their occupancies hold at one place or on one atom): O1"}},
