@@ -56,8 +56,11 @@ py::object cellObject(const SummaryRow& row, std::size_t column) {
             return countOrNone(text);
         case ColumnKind::real:
             return realOrNone(text);
-        case ColumnKind::text:
         case ColumnKind::word:
+            // A word not known (the shape of a failed row) is missing, not an empty category.
+            if (text.empty()) return py::none();
+            break;
+        case ColumnKind::text:
             break;
     }
     return pythonText(text);

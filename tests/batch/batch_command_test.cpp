@@ -344,7 +344,8 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
                       std::string::npos);
         }
     }
-    EXPECT_NE(page.find("<tr class=\"failed\"><td>broken.cif</td>"), std::string::npos);
+    EXPECT_NE(page.find("<tr class=\"failed\"><td class=\"file\" title=\"broken.cif\"><span>broken.cif</span></td>"),
+              std::string::npos);
 }
 
 // Every molecule of each file: a row and results each, the same as molframe-import --molecule

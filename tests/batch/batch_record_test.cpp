@@ -140,7 +140,7 @@ TEST(BatchRecordTest, RowsAreNotReusedWhenAnythingTheyStandForChanged) {
         {"a number edited",
          [](RecordedFolder& f) {
              std::string text = molframe::test::readFile(f.record);
-             text.replace(text.find("0.50000"), 7, "0.60000");
+             text.replace(text.find("4.5000"), 6, "4.6000");
              molframe::test::writeFile(f.record, text);
          },
          Reuse::failedCheck},

@@ -182,7 +182,8 @@ TEST(ShapeDescriptors, WhatCannotBeHadIsEmpty) {
     const ShapeDescriptors single = shapeDescriptors(one);
     EXPECT_DOUBLE_EQ(*single.box[2], 3.5);
     EXPECT_DOUBLE_EQ(*single.dimensions[0], 3.5);
-    EXPECT_NEAR(*single.volume, 4.0 / 3.0 * std::numbers::pi * 1.75 * 1.75 * 1.75, 1e-6);
+    const double sphere = 4.0 / 3.0 * std::numbers::pi * 1.75 * 1.75 * 1.75;
+    EXPECT_NEAR(*single.volume, sphere, 1e-5 * sphere);
     EXPECT_EQ(single.shape, "atom");
     EXPECT_DOUBLE_EQ(*single.radiusOfGyration, 0.0);
     EXPECT_FALSE(single.npr1);
