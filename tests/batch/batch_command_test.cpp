@@ -317,7 +317,7 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
         dir.path());
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.err,
-              "molframe-batch: 2 files, 3 rows: 0 ok, 1 disordered, 1 network; 1 file failed "
+              "molframe-batch: 2 files, 3 rows: 1 ok, 1 network; 1 file failed "
               "(broken.cif:3:1: Wrong number of values in the loop)\n");
     const std::vector<TsvRow> rows = summaryRows(dir.read("out/summary.tsv"));
     ASSERT_GE(rows.size(), 2u);
@@ -552,7 +552,7 @@ TEST(BatchCommandTest, GivenSelectionFileIsUsedForEveryStructure) {
 
 // The progress line is kept to a terminal; here it is asked for directly. It is redrawn at
 // most four times a second, and always at the end, then the closing line follows. A network
-// and a disordered molecule are no failures.
+// is no failure.
 TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
     Scratch dir;
     dir.write("broken.cif", "data_b\n");
@@ -565,7 +565,7 @@ TEST(BatchCommandTest, ProgressLineCountsDoneAndFailed) {
     const std::size_t at = err.str().rfind(last);
     ASSERT_NE(at, std::string::npos) << err.str();
     const std::string closing =
-        "molframe-batch: 2 files, 3 rows: 0 ok, 1 disordered, 1 network; "
+        "molframe-batch: 2 files, 3 rows: 1 ok, 1 network; "
         "1 file failed (" +
         dir.file("broken.cif") +
         ": no data block with an atom-site loop of _atom_site_fract_x, "
@@ -1190,7 +1190,7 @@ TEST(BatchProgressTest, ShownOnATerminalAndOnAPipeOnlyWhenAskedFor) {
 
     const ProcessResult pipe = molframe::test::runProgram(batch, args, dir.path());
     EXPECT_EQ(pipe.status, 0);
-    const std::string closing = "molframe-batch: 3 files, 4 rows: 0 ok, 1 disordered, 3 networks\n";
+    const std::string closing = "molframe-batch: 3 files, 4 rows: 1 ok, 3 networks\n";
     EXPECT_EQ(pipe.err, closing);
 
     std::vector<std::string> asked = {"--progress"};

@@ -18,7 +18,7 @@ std::vector<std::string> checkedRows(const std::string& name, bool molecules) {
          runStructureFile(molframe::test::corpusPath(name).string(), std::nullopt, molecules)) {
         const SummaryRow& row = result.row;
         rows.push_back(row.formula + " " + std::string(statusWord(row.status)) + " " +
-                       word(row.moietyCheck) + " " + word(row.contentCheck));
+                       word(row["moiety_check"]) + " " + word(row["content_check"]));
     }
     return rows;
 }

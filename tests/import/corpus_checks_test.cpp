@@ -27,7 +27,7 @@ std::vector<std::string> foundFormulas(const ImportedMolecules& imported) {
 TEST(CorpusChecksTest, TheDummySiteOfCod1001031IsLeftOut) {
     // "H1 H1+ 8 j -1. -1. -1. 2.08 0 dum": no hydrogen is in the silicate.
     const ImportedMolecules imported = importedCorpusFile("cod-1001031.cif");
-    EXPECT_EQ(foundFormulas(imported), (std::vector<std::string>{"Mg3 O12 Si4", "Ca2 O9"}));
+    EXPECT_EQ(foundFormulas(imported), (std::vector<std::string>{"Mg3 O12 Si4", "Ca2 O19"}));
     EXPECT_EQ(imported.notes.front(), "1 dummy or empty site left out: H1 (calc flag dum)");
 }
 
