@@ -22,8 +22,8 @@ struct BatchOptions {
     /// --legacy-frame: the axes with the eigensolver's signs, results byte for byte molframe's;
     /// else a left-handed set gets VV reversed, as molframe --right-handed does
     bool legacyFrame = false;
-    bool report = false;    ///< --report: index.html and a picture of each result
-    bool sdFile = false;    ///< --sdf: molecules.sdf, every result with bonds and its row
+    bool report = false;  ///< --report: index.html and a picture of each result
+    bool sdFile = false;  ///< --sdf: molecules.sdf, every result with bonds and its row
     /// --summary-only: summary.tsv and the records, no result file of any structure
     bool summaryOnly = false;
     bool resume = false;    ///< --resume: structures whose results are current are not run again

@@ -348,14 +348,14 @@ with its box, spans, extents, axes and bonds. A notebook shows a Result as this 
 True
 )";
 
-
 /// "<molframe.Result: 46 atoms, 17.61 x 11.58 x 7.30 Å, min_width 6.93 Å, min_pore 10.85 Å,
 /// disc, extents 14.88230 9.20268 5.83216>": the chemist's numbers first, the extents last.
 std::string resultRepr(RunResult& r) {
     const ShapeDescriptors& shape = r.shape();
-    const std::string molecule = r.naming.molecule.empty() ? ""
-                                 : r.naming.structure + " molecule " + r.naming.molecule +
-                                       ", " + r.naming.formula + ", ";
+    const std::string molecule = r.naming.molecule.empty()
+                                     ? ""
+                                     : r.naming.structure + " molecule " + r.naming.molecule +
+                                           ", " + r.naming.formula + ", ";
     std::string text = "<molframe.Result: " + molecule + std::to_string(r.atomCount()) + " atoms";
     char part[160];
     if (shape.dimensions[2]) {

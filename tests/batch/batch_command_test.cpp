@@ -344,7 +344,8 @@ TEST(BatchCommandTest, ReportPageShowsEveryRowAndAPictureOfEachResult) {
                       std::string::npos);
         }
     }
-    EXPECT_NE(page.find("<tr class=\"failed\"><td class=\"file\" title=\"broken.cif\"><span>broken.cif</span></td>"),
+    EXPECT_NE(page.find("<tr class=\"failed\"><td class=\"file\" "
+                        "title=\"broken.cif\"><span>broken.cif</span></td>"),
               std::string::npos);
 }
 

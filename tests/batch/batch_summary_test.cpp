@@ -56,22 +56,22 @@ const std::vector<SummaryRow> rows = {
                "", "", {}),
 };
 
-// The console shows the structure, its dimensions and shape word, and the texts.
+// The console shows the structure, its dimensions and shape word, and the texts; a column that
+// holds nothing in any row (here the molecule) is left out.
 TEST(BatchSummaryTest, TableAlignsColumnsNumbersToTheRightAndShowsDashesForTheUnknown) {
     EXPECT_EQ(formatSummaryTable(rows),
-              "file               molecule  formula  atoms   length   width  thickness  min_width"
-              "  min_pore  shape  handedness  status         results      diagnostic           "
-              "            note\n"
-              "a/cod-2016949.cif         -  C9 H8 O     17  12.5234  8.4000     3.4000     3.3900"
-              "    8.1000  disc   right       ok             cod-2016949  -                    "
-              "            -\n"
-              "b/dk.cif                  -  C H          2   3.4000  2.4000     2.4000     2.4000"
-              "    2.4000  rod    left        ok             dk           -                    "
-              "            Note: The following floating-point exceptions are signalling: "
-              "IEEE_OVERFLOW_FLAG\n"
-              "broken.cif                -  -            -        -       -          -          -"
-              "         -  -      -           import-failed  -            broken.cif:3:1: "
-              "Wrong\\x09number  -\n");
+              "file               formula  atoms   length   width  thickness  min_width  min_pore"
+              "  shape  handedness  status         results      diagnostic                       "
+              "note\n"
+              "a/cod-2016949.cif  C9 H8 O     17  12.5234  8.4000     3.4000     3.3900    8.1000"
+              "  disc   right       ok             cod-2016949  -                                "
+              "-\n"
+              "b/dk.cif           C H          2   3.4000  2.4000     2.4000     2.4000    2.4000"
+              "  rod    left        ok             dk           -                                "
+              "Note: The following floating-point exceptions are signalling: IEEE_OVERFLOW_FLAG\n"
+              "broken.cif         -            -        -       -          -          -         -"
+              "  -      -           import-failed  -            broken.cif:3:1: Wrong\\x09number  "
+              "-\n");
 }
 
 // A name's terminal escape sequence, line feed or stray byte reaches the terminal escaped, as

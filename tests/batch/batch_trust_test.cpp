@@ -400,9 +400,9 @@ TEST(BatchMergeCheckTest, ColumnsAreMergedByNameIntoTheNewestLayout) {
         return static_cast<std::size_t>(std::find(heading.begin(), heading.end(), name) -
                                         heading.begin());
     };
-    // The old summary: status, file and VL only, in that order.
+    // The old summary: status, file and VL only, in that order; VL is extent_VL now.
     dir.write("old.tsv", "status\tfile\tVL\n" + row[column("status")] + "\t" + row[column("file")] +
-                             "\t" + row[column("VL")] + "\n");
+                             "\t" + row[column("extent_VL")] + "\n");
     const ProcessResult merged =
         runBatch({"--merge", "all.tsv", "out-2/summary.tsv", "old.tsv"}, dir.path());
     EXPECT_EQ(merged.status, 0) << merged.err;
@@ -413,7 +413,8 @@ TEST(BatchMergeCheckTest, ColumnsAreMergedByNameIntoTheNewestLayout) {
     EXPECT_EQ(lines[1], second[1]);
     EXPECT_EQ(lines[2], second[2]);
     std::vector<std::string> expected(heading.size());
-    for (const char* name : {"status", "file", "VL"}) expected[column(name)] = row[column(name)];
+    for (const char* name : {"status", "file", "extent_VL"})
+        expected[column(name)] = row[column(name)];
     EXPECT_EQ(tabFields(lines[3]), expected);
 
     dir.write("other.tsv", "file\tcolour\nx.cif\tred\n");

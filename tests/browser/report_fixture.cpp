@@ -103,7 +103,7 @@ PageCounts smallPages(const fs::path& molframe, const fs::path& source, const fs
     // A name of 250 characters without a blank: it wraps within its cell.
     rows.push_back(
         exampleRow(molframe, source, pages, "dk-ml7-66", "long-name", "0.18213", "0.87421"));
-    rows.back().file = "structures/" + std::string(229, 'x') + "-long.cif";
+    rows.back().file = "structures/" + std::string(230, 'x') + "-long.cif";
     rows.back().status = "disordered";
     rows.push_back({"structures/framework.cif",
                     "framework",
