@@ -61,18 +61,6 @@ const std::string summaryHeading = [] {
     return heading;
 }();
 
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab = line.find('\t'); tab != std::string::npos;
-         tab = line.find('\t', start)) {
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 /// A summary.tsv row by its columns: the structure's, molframe's extents and the texts.
 struct TsvRow {
     std::string file, molecule, formula, atoms, vl, vs, vv, handedness;
@@ -88,7 +76,7 @@ std::vector<TsvRow> summaryRows(const std::string& tsv) {
     EXPECT_EQ(lines[0], summaryHeading);
     std::vector<TsvRow> rows;
     for (std::size_t k = 1; k < lines.size(); ++k) {
-        const std::vector<std::string> f = fieldsOf(lines[k]);
+        const std::vector<std::string> f = molframe::test::tabFields(lines[k]);
         EXPECT_EQ(f.size(), molframe::summaryColumnCount) << lines[k];
         if (f.size() != molframe::summaryColumnCount) continue;
         TsvRow row;

@@ -52,32 +52,19 @@ std::vector<std::string> regularFilesUnder(const fs::path& folder) {
     return files;
 }
 
-/// The tab-separated fields of a line.
-std::vector<std::string> tsvFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab = line.find('\t'); tab != std::string::npos;
-         tab = line.find('\t', start)) {
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 /// The summary with its `results` column emptied in every row, and how many rows named
 /// results.
 std::string withoutResultNames(const std::string& summary, std::size_t& named) {
     const std::vector<std::string> lines = linesOf(summary);
     named = 0;
     if (lines.empty()) return "";
-    const std::vector<std::string> heading = tsvFields(lines[0]);
+    const std::vector<std::string> heading = molframe::test::tabFields(lines[0]);
     const auto column = static_cast<std::size_t>(
         std::find(heading.begin(), heading.end(), "results") - heading.begin());
     EXPECT_LT(column, heading.size()) << lines[0];
     std::string text = lines[0] + "\n";
     for (std::size_t k = 1; k < lines.size(); ++k) {
-        std::vector<std::string> fields = tsvFields(lines[k]);
+        std::vector<std::string> fields = molframe::test::tabFields(lines[k]);
         EXPECT_EQ(fields.size(), heading.size()) << lines[k];
         if (column < fields.size()) {
             named += fields[column].empty() ? 0 : 1;

@@ -285,19 +285,6 @@ TEST(BatchLinkTest, ALinkInThePlaceOfAFolderOfTheBatchIsNotFollowed) {
     }
 }
 
-/// The fields of a line of a summary.
-std::vector<std::string> tabFields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    for (const char c : line) {
-        if (c == '\t') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
 // Names with a tab, a line end, an escape byte or a formula's first sign: each row stays one
 // line of all its fields, the names written as escapes (a formula sign behind a quote), the
 // console shows no raw control byte, and --merge reads the summary back as it is.
@@ -320,14 +307,14 @@ TEST(BatchNamesTest, ControlBytesAndFormulaSignsRoundTripThroughTheSummaryAndMer
     const std::string summary = dir.read("out/summary.tsv");
     const std::vector<std::string> lines = linesOf(summary);
     ASSERT_EQ(lines.size(), names.size() + 1);
-    const std::size_t columns = tabFields(lines[0]).size();
-    const std::vector<std::string> heading = tabFields(lines[0]);
+    const std::size_t columns = molframe::test::tabFields(lines[0]).size();
+    const std::vector<std::string> heading = molframe::test::tabFields(lines[0]);
     const std::size_t results =
         std::find(heading.begin(), heading.end(), "results") - heading.begin();
     const std::vector<std::string> written = {"tab\\there.cif", "new\\nline.cif", "esc\\x1B.cif",
                                               "'=cmd.cif",      "'@at.cif",       "'+plus.cif"};
     for (std::size_t k = 0; k < names.size(); ++k) {
-        const std::vector<std::string> fields = tabFields(lines[k + 1]);
+        const std::vector<std::string> fields = molframe::test::tabFields(lines[k + 1]);
         ASSERT_EQ(fields.size(), columns) << lines[k + 1];
         EXPECT_EQ(fields[0], written[k]);
         EXPECT_EQ(textOfTsvCell(fields[0], false), names[k]);
@@ -372,7 +359,7 @@ TEST(BatchMergeCheckTest, EveryLineIsCheckedAndASummaryGivenTwiceIsRefused) {
          "them to --merge one by one)\n"},
         {{"--merge", "all.tsv", "junk.tsv"},
          "molframe-batch: junk.tsv, line 4: 1 fields where the heading has " +
-             std::to_string(tabFields(linesOf(first)[0]).size()) + "\n"},
+             std::to_string(molframe::test::tabFields(linesOf(first)[0]).size()) + "\n"},
         {{"--merge", "all.tsv", "word.tsv"},
          "molframe-batch: word.tsv, line 2: the column atoms holds \"many\", not a number\n"},
         {{"--merge", "all.tsv", "out-1/summary.tsv", "out-2/summary.tsv", "out-1/summary.tsv"},
@@ -394,8 +381,8 @@ TEST(BatchMergeCheckTest, ColumnsAreMergedByNameIntoTheNewestLayout) {
     Scratch dir;
     twoSummaries(dir);
     const std::string first = dir.read("out-1/summary.tsv");
-    const std::vector<std::string> heading = tabFields(linesOf(first)[0]);
-    const std::vector<std::string> row = tabFields(linesOf(first)[1]);
+    const std::vector<std::string> heading = molframe::test::tabFields(linesOf(first)[0]);
+    const std::vector<std::string> row = molframe::test::tabFields(linesOf(first)[1]);
     const auto column = [&](const std::string& name) {
         return static_cast<std::size_t>(std::find(heading.begin(), heading.end(), name) -
                                         heading.begin());
@@ -415,7 +402,7 @@ TEST(BatchMergeCheckTest, ColumnsAreMergedByNameIntoTheNewestLayout) {
     std::vector<std::string> expected(heading.size());
     for (const char* name : {"status", "file", "extent_VL"})
         expected[column(name)] = row[column(name)];
-    EXPECT_EQ(tabFields(lines[3]), expected);
+    EXPECT_EQ(molframe::test::tabFields(lines[3]), expected);
 
     dir.write("other.tsv", "file\tcolour\nx.cif\tred\n");
     const ProcessResult unknown = runBatch({"--merge", "all.tsv", "other.tsv"}, dir.path());

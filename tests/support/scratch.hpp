@@ -99,4 +99,7 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder);
 /// The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 
+/// The tab-separated fields of a line of a summary (one field for a line without a tab).
+std::vector<std::string> tabFields(const std::string& line);
+
 }  // namespace molframe::test
